@@ -25,6 +25,17 @@ run() {
 # the libraries' too (KV_UNITY_LIBS): most of a file's compile time is the
 # headers it includes.
 run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON
+# The same tests once more in a shuffled order, one process per test
+# program, so that no test passes only because another ran before it in
+# the same process. The seed is printed; KV_SEME=<seed> ./test.sh repeats
+# that order.
+seme=${KV_SEME:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}
+echo "Test in ordine casuale, seme $seme (KV_SEME=$seme ./test.sh ripete lo stesso ordine)"
+(cd build-test && QT_QPA_PLATFORM=offscreen LANG=it_IT.UTF-8 GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seme" \
+   ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -R '\.[0-9]+$') || {
+  echo "Test in ordine casuale falliti con il seme $seme" >&2
+  exit 1
+}
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).

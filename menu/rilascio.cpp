@@ -89,6 +89,8 @@ db::RelationsUpgrade AGGIORNARELEASE(db::Database &db)
     if (!db.isReadOnly()) {
         try {
             relazioni = db::addRelations(db);
+            // Last: every row without its key is placed by then.
+            db::makeKeysNotNull(db);
         } catch (const db::DbError &e) {
             const int primario = e.code() & 0xff;
             if (archivioOccupato(e) || !(e.code() == db::ErrNotUpdatable || (e.code() < 1000 && primario == 8)))

@@ -41,13 +41,23 @@ constexpr const char *kPercettore =
     "upper(trim(" p ".PERC_11)) = 'E' AND trim(coalesce(" p ".PERC_13, '')) <> '' AND " p ".CODAZI IS NOT NULL " \
     "AND " p ".CFP IS NOT NULL"
 
-// One more company code (a cover page's or a linked company's) in a count table.
-#define KV_PIU(tabella, codice) \
-    "INSERT INTO " tabella " (CODAZI, N) SELECT " codice ", 1 WHERE " codice " IS NOT NULL " \
-    "ON CONFLICT (CODAZI) DO UPDATE SET N = N + 1;"
-#define KV_MENO(tabella, codice) \
-    "UPDATE " tabella " SET N = N - 1 WHERE CODAZI = " codice "; " \
-    "DELETE FROM " tabella " WHERE CODAZI = " codice " AND N <= 0;"
+// A company code (a cover page's or a linked company's) in a parents'
+// table while some row gives it, and only then: the rows are kept by
+// existence, so no order of statements (a REPLACE that deletes without its
+// trigger included) leaves one there that nothing gives, or misses one.
+#define KV_DICHIARANTE_DI(codice) \
+    "INSERT OR IGNORE INTO KV_DICHIARANTI (CODAZI) SELECT " codice " WHERE " codice " IS NOT NULL;"
+#define KV_DITTA_DI(codice) "INSERT OR IGNORE INTO KV_DITTE (CODAZI) SELECT " codice " WHERE " codice " IS NOT NULL;"
+#define KV_DICHIARANTE_SENZA(codice) \
+    "DELETE FROM KV_DICHIARANTI WHERE CODAZI = " codice " AND NOT EXISTS (SELECT 1 FROM FRONTESPIZIO F " \
+    "WHERE F.CODAZI = KV_DICHIARANTI.CODAZI);"
+#define KV_DITTA_SENZA(codice) \
+    "DELETE FROM KV_DITTE WHERE CODAZI = " codice " AND NOT EXISTS (SELECT 1 FROM FRONTESPIZIO F " \
+    "WHERE F.CODAZI = KV_DITTE.CODAZI) AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI A WHERE A.CODAZI = KV_DITTE.CODAZI);"
+// A linked company's keys that no row gives any more (one its REPLACE
+// took the place of included).
+#define KV_TITOLARI_SENZA_A(a) \
+    "DELETE FROM KV_TITOLARI WHERE CODAZI = " a ".CODAZI AND CFS = " a ".CFS AND NOT " KV_DATO ";"
 
 #define KV_TITOLARI_DI_F(f) \
     "INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT " f ".CODAZI, " f ".CFD, " f ".CFD " \
@@ -165,9 +175,9 @@ const std::vector<const char *> &relationStatements()
 {
     static const std::vector<const char *> istruzioni = {
         // Company codes of the cover pages, and of the cover pages and
-        // linked companies together, each with how many rows give it.
-        R"(CREATE TABLE "KV_DICHIARANTI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY, "N" INTEGER NOT NULL DEFAULT 0))",
-        R"(CREATE TABLE "KV_DITTE" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY, "N" INTEGER NOT NULL DEFAULT 0))",
+        // linked companies together.
+        R"(CREATE TABLE "KV_DICHIARANTI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY))",
+        R"(CREATE TABLE "KV_DITTE" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY))",
         // The keys the rows of a return may carry: the declarant's own
         // (CFS = CFD) and each linked company's under the declarant's CFD.
         R"(CREATE TABLE "KV_TITOLARI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFD" VARCHAR(16) COLLATE RTRIM NOT NULL, )"
@@ -180,39 +190,59 @@ const std::vector<const char *> &relationStatements()
         R"(CREATE INDEX "QUADROLDIP4__CHIAVEPERCETTORE" ON "QUADROLDIP4" ("CODAZI", "CFP"))",
         R"(CREATE INDEX "QUADROLAUT__CHIAVEPERCETTORE" ON "QUADROLAUT" ("CFP"))",
         R"(CREATE INDEX "ANAGSOSTITUTI__CHIAVEDICHIARAZIONE" ON "ANAGSOSTITUTI" ("ASOST_10"))",
-        "CREATE TRIGGER \"FRONTESPIZIO__INSERITO\" AFTER INSERT ON \"FRONTESPIZIO\" BEGIN " KV_PIU("KV_DICHIARANTI", "NEW.CODAZI")
-        " " KV_PIU("KV_DITTE", "NEW.CODAZI") " " KV_TITOLARI_DI_F("NEW") " END",
-        "CREATE TRIGGER \"FRONTESPIZIO__CANCELLATO\" AFTER DELETE ON \"FRONTESPIZIO\" BEGIN " KV_MENO("KV_DICHIARANTI", "OLD.CODAZI")
-        " " KV_MENO("KV_DITTE", "OLD.CODAZI") " DELETE FROM KV_TITOLARI WHERE CFD = OLD.CFD AND NOT " KV_DATO "; END",
+        "CREATE TRIGGER \"FRONTESPIZIO__INSERITO\" AFTER INSERT ON \"FRONTESPIZIO\" BEGIN " KV_DICHIARANTE_DI("NEW.CODAZI")
+        " " KV_DITTA_DI("NEW.CODAZI") " " KV_TITOLARI_DI_F("NEW") " END",
+        "CREATE TRIGGER \"FRONTESPIZIO__CANCELLATO\" AFTER DELETE ON \"FRONTESPIZIO\" BEGIN "
+        KV_DICHIARANTE_SENZA("OLD.CODAZI") " " KV_DITTA_SENZA("OLD.CODAZI")
+        " DELETE FROM KV_TITOLARI WHERE CFD = OLD.CFD AND NOT " KV_DATO "; END",
         "CREATE TRIGGER \"FRONTESPIZIO__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFD\" ON \"FRONTESPIZIO\" "
         "WHEN NEW.CODAZI IS NOT OLD.CODAZI OR NEW.CFD IS NOT OLD.CFD BEGIN "
-        KV_MENO("KV_DICHIARANTI", "OLD.CODAZI") " " KV_MENO("KV_DITTE", "OLD.CODAZI") " "
-        KV_PIU("KV_DICHIARANTI", "NEW.CODAZI") " " KV_PIU("KV_DITTE", "NEW.CODAZI")
+        KV_DICHIARANTE_SENZA("OLD.CODAZI") " " KV_DITTA_SENZA("OLD.CODAZI") " "
+        KV_DICHIARANTE_DI("NEW.CODAZI") " " KV_DITTA_DI("NEW.CODAZI")
         " DELETE FROM KV_TITOLARI WHERE CFD = OLD.CFD AND NOT " KV_DATO "; " KV_TITOLARI_DI_F("NEW") " END",
-        "CREATE TRIGGER \"ANAGSOSTITUTI__INSERITO\" AFTER INSERT ON \"ANAGSOSTITUTI\" BEGIN " KV_PIU("KV_DITTE", "NEW.CODAZI")
-        " " KV_TITOLARI_DI_A("NEW") " END",
-        "CREATE TRIGGER \"ANAGSOSTITUTI__CANCELLATO\" AFTER DELETE ON \"ANAGSOSTITUTI\" BEGIN " KV_MENO("KV_DITTE", "OLD.CODAZI")
-        " DELETE FROM KV_TITOLARI WHERE CODAZI = OLD.CODAZI AND CFS = OLD.CFS AND NOT " KV_DATO "; END",
+        "CREATE TRIGGER \"ANAGSOSTITUTI__INSERITO\" AFTER INSERT ON \"ANAGSOSTITUTI\" BEGIN " KV_TITOLARI_SENZA_A("NEW")
+        " " KV_DITTA_DI("NEW.CODAZI") " " KV_TITOLARI_DI_A("NEW") " END",
+        "CREATE TRIGGER \"ANAGSOSTITUTI__CANCELLATO\" AFTER DELETE ON \"ANAGSOSTITUTI\" BEGIN " KV_DITTA_SENZA("OLD.CODAZI")
+        " " KV_TITOLARI_SENZA_A("OLD") " END",
         "CREATE TRIGGER \"ANAGSOSTITUTI__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFS\", \"ASOST_10\" ON \"ANAGSOSTITUTI\" "
         "WHEN NEW.CODAZI IS NOT OLD.CODAZI OR NEW.CFS IS NOT OLD.CFS OR NEW.ASOST_10 IS NOT OLD.ASOST_10 BEGIN "
-        KV_MENO("KV_DITTE", "OLD.CODAZI") " " KV_PIU("KV_DITTE", "NEW.CODAZI")
-        " DELETE FROM KV_TITOLARI WHERE CODAZI = OLD.CODAZI AND CFS = OLD.CFS AND NOT " KV_DATO "; "
-        KV_TITOLARI_DI_A("NEW") " END",
+        KV_DITTA_SENZA("OLD.CODAZI") " " KV_TITOLARI_SENZA_A("OLD") " " KV_TITOLARI_SENZA_A("NEW") " "
+        KV_DITTA_DI("NEW.CODAZI") " " KV_TITOLARI_DI_A("NEW") " END",
         // Each heir and the deceased it names, kept from PERCETTORI: the
         // deceased is a payee of the heir's company at every commit.
         R"(CREATE TABLE "KV_EREDI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFP" VARCHAR(16) COLLATE RTRIM NOT NULL, )"
         R"("DECEDUTO" VARCHAR(16) COLLATE RTRIM NOT NULL, PRIMARY KEY ("CODAZI", "CFP"), )"
         R"(FOREIGN KEY ("CODAZI", "DECEDUTO") REFERENCES "PERCETTORI" ("CODAZI", "CFP") DEFERRABLE INITIALLY DEFERRED))",
         R"(CREATE INDEX "KV_EREDI__CHIAVEDECEDUTO" ON "KV_EREDI" ("CODAZI", "DECEDUTO"))",
-        "CREATE TRIGGER \"PERCETTORI__INSERITO\" AFTER INSERT ON \"PERCETTORI\" WHEN " KV_EREDE("NEW") " BEGIN "
-        "INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) VALUES (NEW.CODAZI, NEW.CFP, NEW.PERC_13); END",
+        "CREATE TRIGGER \"PERCETTORI__INSERITO\" AFTER INSERT ON \"PERCETTORI\" BEGIN "
+        "DELETE FROM KV_EREDI WHERE CODAZI = NEW.CODAZI AND CFP = NEW.CFP; "
+        "INSERT INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT NEW.CODAZI, NEW.CFP, NEW.PERC_13 WHERE " KV_EREDE("NEW") "; END",
         "CREATE TRIGGER \"PERCETTORI__CANCELLATO\" AFTER DELETE ON \"PERCETTORI\" BEGIN "
         "DELETE FROM KV_EREDI WHERE CODAZI = OLD.CODAZI AND CFP = OLD.CFP; END",
         "CREATE TRIGGER \"PERCETTORI__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFP\", \"PERC_11\", \"PERC_13\" ON \"PERCETTORI\" "
         "BEGIN DELETE FROM KV_EREDI WHERE CODAZI = OLD.CODAZI AND CFP = OLD.CFP; "
-        "INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT NEW.CODAZI, NEW.CFP, NEW.PERC_13 WHERE " KV_EREDE("NEW") "; END",
+        "DELETE FROM KV_EREDI WHERE CODAZI = NEW.CODAZI AND CFP = NEW.CFP; "
+        "INSERT INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT NEW.CODAZI, NEW.CFP, NEW.PERC_13 WHERE " KV_EREDE("NEW") "; END",
     };
     return istruzioni;
+}
+
+const std::vector<KeyColumns> &keyColumns()
+{
+    static const std::vector<KeyColumns> chiavi = {
+        {"FRONTESPIZIO", {"CODAZI", "CFD"}},
+        {"ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}},
+        {"PERCETTORI", {"CODAZI", "CFP"}},
+        {"PERCPARCELLE", {"CFP"}},
+        {"QUADROLDIP1", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP2", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP3", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP4", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROST", {"CODAZI", "CFD", "CFS"}},
+        {"QUADROSX", {"CODAZI", "CFD"}},
+    };
+    return chiavi;
 }
 
 bool hasRelations(Database &db)
@@ -245,7 +275,8 @@ namespace {
 
 // The first ( ... ) of the CREATE TABLE text: its name replaced, the
 // clauses added before its last parenthesis.
-QString rebuiltDefinition(const QString &sql, const QString &newName, const std::vector<const char *> &clauses)
+QString rebuiltDefinition(const QString &sql, const QString &newName, const std::vector<const char *> &clauses,
+                          const std::vector<const char *> &notNull = {})
 {
     static const QRegularExpression testa(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|\S+?)\s*\()"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -254,6 +285,15 @@ QString rebuiltDefinition(const QString &sql, const QString &newName, const std:
     if (!m.hasMatch())
         throw DbError(ErrNoSuchTable, QStringLiteral("Struttura della tabella non riconosciuta: %1").arg(sql.left(60)));
     s.replace(m.capturedStart(1), m.capturedLength(1), quoted(newName));
+    // A key column's line ("CODAZI" VARCHAR(3) COLLATE RTRIM,) ends with
+    // NOT NULL, as the template writes it.
+    for (const char *c : notNull) {
+        const QRegularExpression riga(QStringLiteral(R"(^(\s*"%1"\s[^,\n]*?)(\s*,?\s*)$)").arg(QString::fromLatin1(c)),
+                                      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch r = riga.match(s);
+        if (r.hasMatch() && !r.captured(1).contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+            s.insert(r.capturedEnd(1), QStringLiteral(" NOT NULL"));
+    }
     const qsizetype chiusa = s.lastIndexOf(QLatin1Char(')'));
     QString aggiunta;
     for (const char *c : clauses)
@@ -265,7 +305,7 @@ QString rebuiltDefinition(const QString &sql, const QString &newName, const std:
     return s.left(fine) + aggiunta + s.mid(fine);
 }
 
-void rebuild(Database &db, const ChildTable &figlia)
+void rebuild(Database &db, const ChildTable &figlia, const std::vector<const char *> &notNull = {})
 {
     const QString tabella = QString::fromLatin1(figlia.table);
     const QString sql =
@@ -278,7 +318,7 @@ void rebuild(Database &db, const ChildTable &figlia)
     for (q->moveFirst(); !q->eof(); q->moveNext())
         indici << q->field(0).toText();
     const QString nuova = tabella + QStringLiteral("_KVNUOVA");
-    db.execute(rebuiltDefinition(sql, nuova, figlia.clauses));
+    db.execute(rebuiltDefinition(sql, nuova, figlia.clauses, notNull));
     db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(nuova), quoted(tabella)));
     db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(tabella)));
     db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(nuova), quoted(tabella)));
@@ -742,10 +782,10 @@ void riempiPadri(Database &db)
 {
     for (const char *t : {"KV_DICHIARANTI", "KV_DITTE", "KV_TITOLARI", "KV_EREDI"})
         db.execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-    db.execute(QStringLiteral("INSERT INTO KV_DICHIARANTI (CODAZI, N) SELECT CODAZI, count(*) FROM FRONTESPIZIO "
-                              "WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
-    db.execute(QStringLiteral("INSERT INTO KV_DITTE (CODAZI, N) SELECT CODAZI, count(*) FROM (SELECT CODAZI FROM FRONTESPIZIO "
-                              "UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI) WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_DICHIARANTI (CODAZI) SELECT CODAZI FROM FRONTESPIZIO "
+                              "WHERE CODAZI IS NOT NULL"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_DITTE (CODAZI) SELECT CODAZI FROM FRONTESPIZIO WHERE CODAZI IS NOT "
+                              "NULL UNION SELECT CODAZI FROM ANAGSOSTITUTI WHERE CODAZI IS NOT NULL"));
     db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT CODAZI, CFD, CFD FROM FRONTESPIZIO "
                               "WHERE CODAZI IS NOT NULL AND CFD IS NOT NULL"));
     db.execute(QStringLiteral("INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT CODAZI, CFP, PERC_13 FROM "
@@ -793,6 +833,23 @@ bool haSeparate(Database &db)
                .toInt() > 0;
 }
 
+// A row with a NULL key: no relation checks it, and the key columns can be
+// made NOT NULL only once it is placed.
+bool haChiaviNulle(Database &db)
+{
+    for (const KeyColumns &k : keyColumns()) {
+        if (!db.tableExists(QString::fromLatin1(k.table)))
+            continue;
+        QStringList nulle;
+        for (const char *c : k.columns)
+            nulle << QStringLiteral("\"%1\" IS NULL").arg(QString::fromLatin1(c));
+        if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\" WHERE %2)").arg(QString::fromLatin1(k.table), nulle.join(QStringLiteral(" OR "))))
+                .toInt() != 0)
+            return true;
+    }
+    return false;
+}
+
 void tabellaDelleVerifiche(Database &db)
 {
     if (!db.tableExists(QStringLiteral("KV_DAVERIFICARE")))
@@ -807,7 +864,7 @@ RelationsUpgrade addRelations(Database &db)
     if (hasRelations(db)) {
         // An archive of this release's first form: the marks of the returns
         // to review, and the rows it set apart back in their tables.
-        if (haSeparate(db) || !db.tableExists(QStringLiteral("KV_DAVERIFICARE")))
+        if (haSeparate(db) || !db.tableExists(QStringLiteral("KV_DAVERIFICARE")) || haChiaviNulle(db))
             return setApartOrphans(db);
         return u;
     }
@@ -849,6 +906,94 @@ RelationsUpgrade addRelations(Database &db)
     passo("fatto");
     u.done = true;
     return u;
+}
+
+namespace {
+
+// A key column that still takes a NULL, by table.
+std::vector<const KeyColumns *> chiaviSenzaNotNull(Database &db)
+{
+    std::vector<const KeyColumns *> out;
+    for (const KeyColumns &k : keyColumns()) {
+        const QString tabella = QString::fromLatin1(k.table);
+        if (!db.tableExists(tabella))
+            continue;
+        for (const char *c : k.columns)
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE "
+                                         "AND \"notnull\" = 0"),
+                          {tabella, QString::fromLatin1(c)})
+                    .toInt() > 0) {
+                out.push_back(&k);
+                break;
+            }
+    }
+    return out;
+}
+
+// The kind and name of one of relationStatements(), and whether the
+// archive holds it word for word.
+struct Istruzione {
+    QString tipo, nome, sql;
+};
+Istruzione istruzione(const char *s)
+{
+    static const QRegularExpression testa(QStringLiteral(R"re(^CREATE (TABLE|INDEX|TRIGGER) "([^"]+)")re"));
+    const QString sql = QString::fromUtf8(s);
+    const QRegularExpressionMatch m = testa.match(sql);
+    return {m.captured(1), m.captured(2), sql};
+}
+bool comeIlModello(Database &db, const Istruzione &i)
+{
+    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), {i.nome}).toText() == i.sql;
+}
+
+bool daRendereObbligatorie(Database &db)
+{
+    if (!chiaviSenzaNotNull(db).empty())
+        return true;
+    for (const char *s : relationStatements())
+        if (!comeIlModello(db, istruzione(s)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool makeKeysNotNull(Database &db)
+{
+    if (!hasRelations(db) || !daRendereObbligatorie(db))
+        return false;
+    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    ChiaviDiNuovo riaccendi{db};
+    Transaction t(db);
+    if (!daRendereObbligatorie(db))
+        return false;
+    // The triggers go first: a table is made again under a name of its own
+    // and renamed, which a trigger naming a table gone would refuse.
+    std::vector<Istruzione> istruzioni;
+    for (const char *s : relationStatements())
+        istruzioni.push_back(istruzione(s));
+    for (const Istruzione &i : istruzioni)
+        if (i.tipo == QLatin1String("TRIGGER"))
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(i.nome)));
+    for (const KeyColumns *k : chiaviSenzaNotNull(db)) {
+        ChildTable stessa{k->table, {}};
+        rebuild(db, stessa, k->columns);
+    }
+    // The parents' tables and indexes of an earlier shape, made again.
+    for (const Istruzione &i : istruzioni) {
+        if (i.tipo == QLatin1String("TRIGGER") || comeIlModello(db, i))
+            continue;
+        db.execute(QStringLiteral("DROP %1 IF EXISTS %2").arg(i.tipo, quoted(i.nome)));
+        db.execute(i.sql);
+    }
+    for (const Istruzione &i : istruzioni)
+        if (i.tipo == QLatin1String("TRIGGER"))
+            db.execute(i.sql);
+    riempiPadri(db);
+    verificaRelazioni(db);
+    t.commit();
+    return true;
 }
 
 RelationsUpgrade setApartOrphans(Database &db)
@@ -998,8 +1143,11 @@ bool markedForReview(Database &db, const QString &codazi, const QString &cfd)
 
 #undef KV_DATO
 #undef KV_EREDE
-#undef KV_PIU
-#undef KV_MENO
+#undef KV_DICHIARANTE_DI
+#undef KV_DITTA_DI
+#undef KV_DICHIARANTE_SENZA
+#undef KV_DITTA_SENZA
+#undef KV_TITOLARI_SENZA_A
 #undef KV_TITOLARI_DI_F
 #undef KV_TITOLARI_DI_A
 

@@ -129,6 +129,22 @@ RelationsUpgrade setApartOrphans(Database &db);
 // "padri", "separate", "commit"), and once after the commit ("fatto").
 void setRelationsStepHook(void (*hook)(const char *step));
 
+// The columns of each table that name the rows it hangs on, or that its
+// children name: NOT NULL, since a relation lets a NULL key pass unchecked.
+struct KeyColumns {
+    const char *table;
+    std::vector<const char *> columns;
+};
+const std::vector<KeyColumns> &keyColumns();
+
+// The upgrade's step after addRelations and after every row without its
+// key has been placed: makes the key columns NOT NULL and the parents'
+// tables and triggers those of the template, in one transaction of its
+// own. Returns whether anything was done (nothing when the archive has
+// them already, or has no relations yet). A row still holding a NULL key
+// makes it raise DbError and change nothing.
+bool makeKeysNotNull(Database &db);
+
 // The text that tells the user, once, what the upgrade made again and
 // what to complete, by return and key, and where the rows that could not be
 // placed were written; empty when every row had its parent.

@@ -4,7 +4,11 @@
 // needs and read back what was stored. A program's tests build their own
 // row helpers on top of these.
 #include "platform/archive.h"
+#include "platform/archiverelations.h"
 #include "shared/archivio.h"
+#include "testsupport/integrita.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QStringList>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <utility>
 
@@ -40,20 +45,32 @@ struct CopiaDi {
     QString modello;
 };
 
-// A case's starting rows written together in one commit, as an archive from
-// before may hold them (only the rows the case needs, in its own order):
-// the archive's relations are off for the handle until commit() or the end
-// of the block. The programs a case then runs write with them on.
-class RigheDiProva {
+// The archives a case wrote outside their rules on purpose (by path: the
+// handle may be another workstation's): the archive they leave is not
+// checked at the end of the case.
+inline std::set<QString> &archiviFuoriRegola()
+{
+    static std::set<QString> a;
+    return a;
+}
+
+// Rows of a shape the archive's relations refuse (a row without the row
+// it hangs on, as an older release or another tool left it), written on
+// purpose by a case that must start from such an archive: the handle
+// writes them with its relations off, in one commit, until commit() or
+// the end of the block, then turns them on again. Every other write of a
+// case, and every program's, runs under the relations.
+class RigheFuoriRegola {
 public:
-    explicit RigheDiProva(db::Database &d)
+    explicit RigheFuoriRegola(db::Database &d)
         : m_d(d), m_libere(d.transactionDepth() == 0 && d.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1)
     {
         if (m_libere)
             m_d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        archiviFuoriRegola().insert(m_d.path());
         m_t = std::make_unique<db::Transaction>(m_d);
     }
-    ~RigheDiProva()
+    ~RigheFuoriRegola()
     {
         m_t.reset();
         riaccendi();
@@ -64,8 +81,8 @@ public:
         m_t.reset();
         riaccendi();
     }
-    RigheDiProva(const RigheDiProva &) = delete;
-    RigheDiProva &operator=(const RigheDiProva &) = delete;
+    RigheFuoriRegola(const RigheFuoriRegola &) = delete;
+    RigheFuoriRegola &operator=(const RigheFuoriRegola &) = delete;
 
 private:
     void riaccendi()
@@ -83,6 +100,39 @@ private:
     std::unique_ptr<db::Transaction> m_t;
 };
 
+// One statement of a shape the archive's relations refuse, written as
+// RigheFuoriRegola writes (a row's parent deleted or rekeyed under it, as
+// another tool could).
+inline void scriviFuoriRegola(db::Database &d, const QString &sql, const db::Params &valori = {})
+{
+    RigheFuoriRegola fuori(d);
+    d.execute(sql, valori);
+    fuori.commit();
+}
+
+// A handle that writes without the archive's relations from now on, for a
+// case that shows what a writer alone leaves or plays a tool that ignores
+// them (every handle opens with them on).
+inline void senzaRelazioni(db::Database &d)
+{
+    d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    archiviFuoriRegola().insert(d.path());
+}
+
+// Another handle on the archive at `percorso` that writes without the
+// archive's relations: a tool that ignores them, or another workstation's
+// older program.
+inline std::unique_ptr<db::Database> altraSenzaRelazioni(const QString &percorso)
+{
+    auto d = db::Database::open(percorso);
+    senzaRelazioni(*d);
+    return d;
+}
+
+// A case writes a row's parents first, or all its rows in one transaction
+// (checked at its commit), or says where it writes a broken shape
+// (RigheFuoriRegola, scriviFuoriRegola, senzaRelazioni,
+// altraSenzaRelazioni).
 class ArchivioDiProva {
 public:
     ArchivioDiProva() : ArchivioDiProva(CopiaDi{QStringLiteral(KV_TEMPLATE_PATH)}) {}
@@ -93,22 +143,45 @@ public:
         QFile::copy(copia.modello, m_percorso);
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
+        m_integraAllInizio = integra();
         senzaRegole();
     }
-    // A case's archive stands for one as it was found, with only the rows
-    // the case needs: its own handle writes without the archive's
-    // relations, which regoleAttive() turns on again for a case that
-    // asserts them. Every other handle (a program's process, another
-    // workstation's handle) keeps them on.
+    // The case's own handle still writes without the archive's relations
+    // (some fixtures write a row before its parent): regoleAttive() turns
+    // them on, as every program's handle has them, for a case that holds
+    // to them; the archive such a case leaves is checked at its end.
     void regoleAttive() { db().execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
     void senzaRegole() { db().execute(QStringLiteral("PRAGMA foreign_keys = OFF")); }
     // An archive that is already there (one a program process uses).
     explicit ArchivioDiProva(const QString &percorsoEsistente) : m_percorso(percorsoEsistente)
     {
         archivio.DBArchivio = db::Database::open(m_percorso);
+        m_integraAllInizio = integra();
         senzaRegole();
     }
-    ~ArchivioDiProva() { CHIUDIARCHIVIO(archivio); }
+    // Whatever a case under the relations wrote, the archive it leaves is
+    // whole: the integrity query and the engine's own check of every
+    // relation find nothing, unless the case started from a broken archive
+    // or wrote one on purpose (RigheFuoriRegola, senzaRelazioni,
+    // altraSenzaRelazioni, a row aggiungi() wrote before its parent).
+    ~ArchivioDiProva()
+    {
+        if (m_integraAllInizio && !archiviFuoriRegola().count(m_percorso) && archivio.DBArchivio &&
+            archivio.DBArchivio->isOpen() && archivio.DBArchivio->transactionDepth() == 0 && conRegole()) {
+            try {
+                QStringList difetti = difettiIntegrita(db());
+                auto q = db().openQuery(QStringLiteral("SELECT \"table\", rowid, parent FROM pragma_foreign_key_check"));
+                for (q->moveFirst(); !q->eof(); q->moveNext())
+                    difetti << QStringLiteral("%1 senza %3: riga %2")
+                                   .arg(q->field(0).toText(), q->field(1).toText(), q->field(2).toText());
+                EXPECT_EQ(difetti, QStringList()) << "the archive the case leaves, " << m_percorso.toStdString();
+            } catch (const db::DbError &) {
+                // Held by a program a case left running: nothing to read.
+            }
+        }
+        archiviFuoriRegola().erase(m_percorso);
+        CHIUDIARCHIVIO(archivio);
+    }
 
     db::Database &db() { return *archivio.DBArchivio; }
     QString percorso() const { return m_percorso; }
@@ -129,25 +202,20 @@ public:
                 valori.push_back(valore);
             }
         }
-        // A case's starting rows stand for an archive as it was found, in
-        // the order the case lists them and with only the rows it needs:
-        // written one by one outside a transaction they skip the archive's
-        // relations (inside one, they are checked at its commit, as every
-        // program's writes always are).
-        const bool libere =
-            db().transactionDepth() == 0 && db().scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
-        if (libere)
-            db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(','));
+        // Outside a transaction the row commits alone, under the relations.
+        // A fixture's row written before its parent (a starting archive
+        // listed in its own order) is still taken, without them, and the
+        // archive is then not checked at the end of the case: such a
+        // fixture writes its parents first or in one transaction.
         try {
-            db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')),
-                         valori);
-        } catch (...) {
-            if (libere)
-                db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-            throw;
+            db().execute(sql, valori);
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrMissingParent || db().transactionDepth() > 0)
+                throw;
+            scriviFuoriRegola(db(), sql, valori);
         }
-        if (libere)
-            db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
 
     // Rows of a table matching a condition with bound values.
@@ -169,8 +237,26 @@ public:
     Archivio archivio;
 
 private:
+    bool conRegole()
+    {
+        try {
+            return db().scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
+        } catch (const db::DbError &) {
+            return false;
+        }
+    }
+    bool integra()
+    {
+        try {
+            return difettiIntegrita(db()).isEmpty() &&
+                   db().scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).toInt() == 0;
+        } catch (const db::DbError &) {
+            return false;   // no archive of the suite's (a damaged file a case starts from)
+        }
+    }
     QTemporaryDir m_dir;
     QString m_percorso;
+    bool m_integraAllInizio = false;
 };
 
 // An archive filled once for a whole test program, whose cases each start

@@ -3,12 +3,15 @@
 // workstations: every row of a return hangs on its declaration (a linked
 // company's rows on the agent and on the declaration it is linked to), every
 // certification on its payee, every heir on its deceased, no
-// company code and no fiscal code is held by two cover pages, and the
-// amounts of the sections add up to what a case expects.
+// company code and no fiscal code is held by two cover pages, no key is
+// NULL, the archive's own parents' tables (KV_DITTE ...) hold exactly what
+// their rows give, and the amounts of the sections add up to what a case
+// expects.
 //
 //   EXPECT_EQ(test::difettiIntegrita(db), QStringList());
 //   EXPECT_EQ(test::totaliImporti(db), attesi);
 #include "platform/archive.h"
+#include "platform/archiverelations.h"
 #include "shared/numbers.h"
 
 #include <QString>
@@ -69,6 +72,41 @@ inline QStringList difettiIntegrita(db::Database &d)
     elenca(QStringLiteral("ANAGSOSTITUTI senza dichiarazione"),
            QStringLiteral("SELECT A.CODAZI, A.CFS, A.ASOST_10 FROM ANAGSOSTITUTI A WHERE NOT EXISTS (SELECT 1 FROM "
                           "FRONTESPIZIO F WHERE F.CODAZI = A.ASOST_10)"));
+    // No key left NULL: a relation lets it pass unchecked.
+    for (const db::KeyColumns &k : db::keyColumns()) {
+        const QString tabella = QLatin1String(k.table);
+        QStringList vuote;
+        for (const char *c : k.columns)
+            vuote << QLatin1String(c) + QStringLiteral(" IS NULL");
+        elenca(tabella + QStringLiteral(" con chiave vuota"),
+               QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tabella, vuote.join(QStringLiteral(" OR "))));
+    }
+    // The parents' tables hold what their rows give, no more and no less.
+    if (d.tableExists(QStringLiteral("KV_TITOLARI"))) {
+        struct Padre {
+            const char *tabella, *colonne, *dalleRighe;
+        };
+        // Compared without trailing blanks, as the keys' collation does.
+        const Padre padri[] = {
+            {"KV_DICHIARANTI", "rtrim(CODAZI)", "SELECT rtrim(CODAZI) FROM FRONTESPIZIO"},
+            {"KV_DITTE", "rtrim(CODAZI)",
+             "SELECT rtrim(CODAZI) FROM FRONTESPIZIO UNION SELECT rtrim(CODAZI) FROM ANAGSOSTITUTI"},
+            {"KV_TITOLARI", "rtrim(CODAZI), rtrim(CFD), rtrim(CFS)",
+             "SELECT rtrim(CODAZI), rtrim(CFD), rtrim(CFD) FROM FRONTESPIZIO UNION SELECT rtrim(A.CODAZI), rtrim(F.CFD), "
+             "rtrim(A.CFS) FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10"},
+            {"KV_EREDI", "rtrim(CODAZI), rtrim(CFP), rtrim(DECEDUTO)",
+             "SELECT rtrim(CODAZI), rtrim(CFP), rtrim(PERC_13) FROM PERCETTORI WHERE upper(trim(PERC_11)) = 'E' AND "
+             "trim(coalesce(PERC_13, '')) <> ''"},
+        };
+        for (const Padre &p : padri) {
+            const QString t = QLatin1String(p.tabella), colonne = QLatin1String(p.colonne),
+                          dalleRighe = QLatin1String(p.dalleRighe);
+            elenca(t + QStringLiteral(" non dato dalle righe"),
+                   QStringLiteral("SELECT %2 FROM %1 EXCEPT SELECT * FROM (%3)").arg(t, colonne, dalleRighe));
+            elenca(t + QStringLiteral(" mancante"),
+                   QStringLiteral("SELECT * FROM (%3) EXCEPT SELECT %2 FROM %1").arg(t, colonne, dalleRighe));
+        }
+    }
     elenca(QStringLiteral("codice azienda in due frontespizi"),
            QStringLiteral("SELECT CODAZI, COUNT(*) FROM FRONTESPIZIO GROUP BY CODAZI HAVING COUNT(*) > 1"));
     elenca(QStringLiteral("codice fiscale in due frontespizi"),

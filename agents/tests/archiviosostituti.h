@@ -38,9 +38,9 @@ public:
         aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}}, altri);
     }
 
-    // Fills the archive described at the top of this file.
-    // Rows as an archive may hold them from before (an agent's rows filed
-    // in another return among them): written one by one, as found.
+    // Fills the archive described at the top of this file: each row after
+    // the rows it hangs on, but for agent 010's rows filed in the return
+    // of 002, which only an archive from before can hold.
     void riempi()
     {
         frontespizio(q("001"), CFD1, {{"FR_1", q("ROSSI")}, {"FR_2", q("MARIO")}, {"FR_14", q("M")},
@@ -51,22 +51,28 @@ public:
                                              {"ASOST_7", q("MILANO")}, {"ASOST_8", q("MI")}, {"ASOST_9", q("VIA VERDI 1")}});
         sostituto(q("011"), CFS2, q("001"), {{"ASOST_1", q("ALFA SRL")}, {"ASOST_4", q("00000000")},
                                              {"ASOST_7", q("ROMA")}, {"ASOST_8", q("RM")}, {"ASOST_9", q("VIA ROMA 2")}});
-        // The declarant's own rows and payee.
-        righeQuadri(q("001"), CFD1, CFD1, q("PERCA"));
+        // The payees (a deceased payee of agent 010 with an heir), and the
+        // same codes as fee payees for the self-employment rows.
         percettore(q("001"), q("PERCA"));
-        // Agent 010: rows in the return of 001 and in that of 002, a
-        // deceased payee with an heir.
-        righeQuadri(q("010"), CFD1, CFS1, q("PERCB"));
-        righeQuadri(q("010"), CFD2, CFS1, q("PERCB"));
         percettore(q("010"), q("PERCB"));
         percettore(q("010"), q("DEFUNTO"), {{"PERC_3", q("M")}});
         percettore(q("010"), q("EREDE"));
-        // Agent 011: rows in the return of 001.
-        righeQuadri(q("011"), CFD1, CFS2, q("PERCC"));
         percettore(q("011"), q("PERCC"));
-        // The other declaration's own rows.
-        righeQuadri(q("002"), CFD2, CFD2, q("PERCD"));
         percettore(q("002"), q("PERCD"));
+        for (const char *cfp : {"PERCA", "PERCB", "PERCC", "PERCD"})
+            aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", q(cfp)}});
+        // The declarant's own rows; agent 010's in the return of 001 and
+        // in that of 002; agent 011's in the return of 001; the other
+        // declaration's own.
+        righeQuadri(q("001"), CFD1, CFD1, q("PERCA"));
+        righeQuadri(q("010"), CFD1, CFS1, q("PERCB"));
+        {
+            RigheFuoriRegola fuori(db());
+            righeQuadri(q("010"), CFD2, CFS1, q("PERCB"));
+            fuori.commit();
+        }
+        righeQuadri(q("011"), CFD1, CFS2, q("PERCC"));
+        righeQuadri(q("002"), CFD2, CFD2, q("PERCD"));
     }
 
     // Every row of the archive's tables the registry touches, as text, to

@@ -139,7 +139,7 @@ TEST_F(Sostituti, PrecedenteESuccessivoInOrdineDiChiave)
     EXPECT_EQ(m.texts(), QStringList{q("Prima Anagrafica")});
 
     // From an agent deleted meanwhile: its neighbour in key order.
-    a.db().execute(q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '010'"));
+    test::scriviFuoriRegola(a.db(), q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '010'"));
     m.clear();
     e = g.sposta(VersoSostituto::Avanti, {q("010"), CFS1});
     EXPECT_TRUE(e.trovato);
@@ -147,7 +147,7 @@ TEST_F(Sostituti, PrecedenteESuccessivoInOrdineDiChiave)
     e = g.sposta(VersoSostituto::Indietro, {q("010"), CFS1});
     EXPECT_EQ(e.chiave.codazi, q("005"));
     // None left that way: the limit, and no agent to show.
-    a.db().execute(q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '011'"));
+    test::scriviFuoriRegola(a.db(), q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '011'"));
     e = g.sposta(VersoSostituto::Avanti, {q("011"), CFS2});
     EXPECT_TRUE(e.limite);
     EXPECT_FALSE(e.trovato);
@@ -343,8 +343,7 @@ TEST_F(Sostituti, AltraPostazioneInserisceLoStessoSostituto)
 {
     ASSERT_TRUE(g.confermaInserimento({q("020"), CFLIBERO, q("VERDI"), q(""), q("001")}).confermato);
     {
-        auto altra = db::Database::open(a.percorso());
-        altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
+        auto altra = kv::test::altraSenzaRelazioni(a.percorso());   // a cover row alone, as another tool could
         altra->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES ('020', ?, 'ALTRA', '002')"),
                        {CFLIBERO});
     }
@@ -366,7 +365,7 @@ TEST_F(Sostituti, DichiarazioneCollegataCancellataNelFrattempo)
 {
     ASSERT_TRUE(g.cerca({q("010"), CFS1}));
     TestiCampi t = g.CARICADATI();
-    a.db().execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
+    test::scriviFuoriRegola(a.db(), q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
     const QString prima = a.istantanea();
     int segnata = 0;
     const EsitoMemorizzazioneSostituto e = g.MEMORIZZADATI({q("010"), CFS1}, t, false, [&](int n) { segnata = n; });
@@ -437,16 +436,16 @@ TEST_F(Sostituti, CambioRifiutato)
     }
     // The linked declaration gone.
     m.clear();
-    a.db().execute(q("UPDATE ANAGSOSTITUTI SET ASOST_10 = '099' WHERE CODAZI = '010'"));
+    test::scriviFuoriRegola(a.db(), q("UPDATE ANAGSOSTITUTI SET ASOST_10 = '099' WHERE CODAZI = '010'"));
     EXPECT_EQ(g.controllaCambio({q("010"), CFS1}, CFLIBERO).esito, EsitoCambio::Rifiutato);
     EXPECT_EQ(m.texts(), QStringList{q("Attenzione !!! Non esiste il frontespizio del dichiarante ")});
-    a.db().execute(q("UPDATE ANAGSOSTITUTI SET ASOST_10 = '001' WHERE CODAZI = '010'"));
+    test::scriviFuoriRegola(a.db(), q("UPDATE ANAGSOSTITUTI SET ASOST_10 = '001' WHERE CODAZI = '010'"));
     EXPECT_EQ(a.istantanea(), prima);
 }
 
 TEST_F(Sostituti, CambioDiUnSostitutoSparito)
 {
-    a.db().execute(q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '010'"));
+    test::scriviFuoriRegola(a.db(), q("DELETE FROM ANAGSOSTITUTI WHERE CODAZI = '010'"));
     const QString prima = a.istantanea();
     EXPECT_EQ(g.controllaCambio({q("010"), CFS1}, CFLIBERO).esito, EsitoCambio::Sparito);
     EXPECT_EQ(m.texts(), QStringList{q("Attenzione !!! Anagrafica sostituto non trovata.")});
@@ -637,8 +636,7 @@ TEST_F(Sostituti, CascataInterrottaNonLasciaNulla)
 TEST_F(Sostituti, ArchivioBloccatoDaUnAltroProcesso)
 {
     const QString prima = a.istantanea();
-    auto altra = db::Database::open(a.percorso());
-    altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
+    auto altra = kv::test::altraSenzaRelazioni(a.percorso());   // a cover row alone, as another tool could
     altra->execute(q("BEGIN IMMEDIATE"));
     EXPECT_THROW(g.CANCELLASOSTITUTO({q("010"), CFS1}), db::DbError);
     altra->execute(q("ROLLBACK"));
@@ -807,8 +805,7 @@ TEST_F(Sostituti, CambioRifiutatoDentroLaTransazioneSenzaDichiarazione)
     g2.APRITAB();
     const ChiaveSostituto vecchia{q("010"), CFS1};
     ASSERT_EQ(g2.controllaCambio(vecchia, CFLIBERO).esito, EsitoCambio::Valido);
-    auto altra = db::Database::open(a.percorso());
-    altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
+    auto altra = kv::test::altraSenzaRelazioni(a.percorso());   // a cover row alone, as another tool could
     mm.quando = q("Proseguo ???");
     mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
     ASSERT_TRUE(g2.confermaCambio());
@@ -837,8 +834,7 @@ TEST_F(Sostituti, CollegataCancellataTraIControlliELaMemorizzazione)
         gg.APRITAB();
         QStringList dopo;
         GestioneSostituti::dopoIControlli = [&] {
-            auto altra = db::Database::open(b.percorso());
-            altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
+            auto altra = kv::test::altraSenzaRelazioni(b.percorso());   // a cover row alone, as another tool could
             altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
             dopo = fotografia(*altra, tabelleArchivio());
         };

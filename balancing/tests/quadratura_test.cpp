@@ -322,7 +322,7 @@ Esito totaliDelJoin(db::Database &db, double nmodulotot)
 
 // Staged rows of every kind a work table may hold, over certification
 // records keyed every way an archive may key them: codes with trailing
-// blanks or in other case, a null code or SEQ, a code stored as bytes, a
+// blanks or in other case, an empty code, a null SEQ, a code stored as bytes, a
 // SEQ stored as text or with decimals, records missing from a table, rows
 // of three companies interleaved, out of the keys' order or staged twice, and
 // amounts stored as text, whole or with cents. The totals, the progress
@@ -405,8 +405,9 @@ TEST(TotalizzaChiaviDiOgniSorta, ComeIlJoinSulleChiavi)
                     if (tra(0, 39) == 0)
                         continue; // this record is missing
                     const int chiave = tra(0, 199);
+                    // (A NULL code the archive refuses: an empty one stands for it.)
                     db::Params v{tra(0, 19) == 0 ? cert.codazi + q(" ") : cert.codazi, CFD1, cert.cfs,
-                                 chiave == 0   ? db::Value()
+                                 chiave == 0   ? db::Value(q(""))
                                  : chiave < 4  ? db::Value(cert.cfp + q("  "))
                                  : chiave == 4 ? db::Value(cert.cfp.toLower())
                                                : db::Value(cert.cfp),

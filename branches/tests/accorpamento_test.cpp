@@ -72,9 +72,11 @@ protected:
         // absorbing company's own.
         // A row only another tool can leave (no agent 002 with that CFS):
         // written with the archive's rules off.
-        a.db().execute(q("PRAGMA foreign_keys = OFF"));
-        a.certificazioneDip("002", CFB, S1, P2);
-        a.db().execute(q("PRAGMA foreign_keys = ON"));
+        {
+            kv::test::RigheFuoriRegola fuori(a.db());
+            a.certificazioneDip("002", CFB, S1, P2);
+            fuori.commit();
+        }
         a.rigoST("002", CFB, CFB);
         a.rigoST("002", CFB, CFB);
         a.percettore("003", P4);
@@ -290,9 +292,11 @@ TEST(BandiereSezioni, FollowTheRowsTheReturnNowHolds)
         // Some cases hold rows only another tool can leave (an agent of no
         // declaration, an agent's row filed in another return): written
         // with the archive's rules off.
-        a.db().execute(q("PRAGMA foreign_keys = OFF"));
-        c.prepara(a);
-        a.db().execute(q("PRAGMA foreign_keys = ON"));
+        {
+            kv::test::RigheFuoriRegola fuori(a.db());
+            c.prepara(a);
+            fuori.commit();
+        }
         ScriptedMessages m;
         GestioneAccorpamento g(a.archivio, m, kTitolo);
         g.APRITAB();
@@ -463,8 +467,7 @@ TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
     popola();
     {
         // The cover row alone, as a tool other than the suite's could.
-        auto altra = db::Database::open(a.percorso());
-        altra->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        auto altra = kv::test::altraSenzaRelazioni(a.percorso());
         altra->execute(QStringLiteral("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
     }
     const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
@@ -513,8 +516,7 @@ TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
         gg.APRITAB();
         {
             // The cover row alone, as a tool other than the suite's could.
-            auto altra = db::Database::open(b.percorso());
-            altra->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            auto altra = kv::test::altraSenzaRelazioni(b.percorso());
             altra->execute(QString::fromLatin1(c.sql));
         }
         const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());

@@ -72,6 +72,9 @@ protected:
     // Rows of one company in a return.
     void righeQuadri(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp, int seq)
     {
+        // The self-employment row's fee payee first (the payee of the
+        // employment rows is the case's own).
+        a.db().execute(QStringLiteral("INSERT OR IGNORE INTO PERCPARCELLE (CFP) VALUES (?)"), {cfp});
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
             a.aggiungi(QString::fromLatin1(t), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", seq}});
@@ -583,9 +586,16 @@ TEST_F(Frontespizio, LaPrimaMemorizzazioneRifaIControlliDellInserimento)
         ASSERT_TRUE(ins.confermato) << mm.texts().join('|').toStdString();
         {
             auto altra = db::Database::open(b.percorso());
-            const QString campoCf = QString::fromLatin1(c.tabella) == q("ANAGSOSTITUTI") ? q("CFS") : q("CFD");
-            altra->execute(QStringLiteral("INSERT INTO %1 (CODAZI, %2) VALUES (?, ?)").arg(QLatin1String(c.tabella), campoCf),
-                           {q(c.codazi), c.cf});
+            db::Transaction t(*altra);
+            if (QString::fromLatin1(c.tabella) == q("ANAGSOSTITUTI")) {
+                // An agent is filed in a declaration of its own.
+                altra->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('009', ?)"), {CF2});
+                altra->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES (?, ?, '009')"),
+                               {q(c.codazi), c.cf});
+            } else {
+                altra->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES (?, ?)"), {q(c.codazi), c.cf});
+            }
+            t.commit();
         }
         const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());
         const EsitoMemorizzazione e = gg.memorizza(ins.chiave, personaFisicaValida(), true, true);
@@ -626,23 +636,28 @@ protected:
         Frontespizio::SetUp();
         a.frontespizio(q("001"), CF1, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
         a.frontespizio(q("002"), CF2, {{"FR_3", "ALTRA SPA"}});
-        // The declarant's own rows.
-        righeQuadri(q("001"), CF1, CF1, q("PERC1"), 1);
-        a.aggiungi(q("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CF1}, {"SEQ", "001"}});
-        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC1"}});
-        // Two agents filed in this return.
+        // Two agents filed in this return, and each company's payee.
         a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "101"}, {"CFS", "AGENTEUNO"}, {"ASOST_10", "001"}});
         a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "102"}, {"CFS", "AGENTEDUE"}, {"ASOST_10", "001"}});
-        righeQuadri(q("101"), CF1, q("AGENTEUNO"), q("PERC2"), 2);
-        righeQuadri(q("102"), CF1, q("AGENTEDUE"), q("PERC3"), 3);
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC1"}});
         a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC2"}});
         a.aggiungi(q("PERCETTORI"), {{"CODAZI", "102"}, {"CFP", "PERC3"}});
-        // The first agent's rows filed in the other declaration's return.
-        righeQuadri(q("101"), CF2, q("AGENTEUNO"), q("PERC2"), 4);
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "002"}, {"CFP", "PERC4"}});
+        // The declarant's own rows, the agents'.
+        righeQuadri(q("001"), CF1, CF1, q("PERC1"), 1);
+        a.aggiungi(q("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CF1}, {"SEQ", "001"}});
+        righeQuadri(q("101"), CF1, q("AGENTEUNO"), q("PERC2"), 2);
+        righeQuadri(q("102"), CF1, q("AGENTEDUE"), q("PERC3"), 3);
+        // The first agent's rows filed in the other declaration's return,
+        // which only an archive from before can hold.
+        {
+            test::RigheFuoriRegola fuori(a.db());
+            righeQuadri(q("101"), CF2, q("AGENTEUNO"), q("PERC2"), 4);
+            fuori.commit();
+        }
         // The other declaration's own rows.
         righeQuadri(q("002"), CF2, CF2, q("PERC4"), 5);
         a.aggiungi(q("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CF2}, {"SEQ", "001"}});
-        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "002"}, {"CFP", "PERC4"}});
     }
 };
 
@@ -681,7 +696,12 @@ TEST_F(Ritorno, CambioCodiceFiscaleConUnaPartitaIVA)
 TEST_F(Ritorno, CambioCodiceFiscaleInterrottoNonCambiaNulla)
 {
     // A row already filed under the new code makes the section SX clash.
-    a.aggiungi(q("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CF3}, {"SEQ", "001"}});
+    {
+        // Filed under a cover page there is not, as only another tool can.
+        test::RigheFuoriRegola fuori(a.db());
+        a.aggiungi(q("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CF3}, {"SEQ", "001"}});
+        fuori.commit();
+    }
     EXPECT_THROW(g.CAMBIACF({q("001"), CF1}, CF3), db::DbError);
     EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CODAZI = ? AND CFD = ?"), {q("001"), CF1}), 1);
     EXPECT_EQ(righe("QUADROLDIP1", q("001"), CF1), 1);
@@ -863,6 +883,8 @@ TEST_F(Ritorno, RicontoDegliAutonomi)
     EXPECT_EQ(g.contaCertificazioniAutonomi({q("001"), CF1}), 3);
     // The first agent's last payee is the second agent's first: it counts
     // for each company.
+    for (const char *cfp : {"ZZZ", "AAA"})
+        a.aggiungi(q("PERCPARCELLE"), {{"CFP", cfp}});
     a.aggiungi(q("QUADROLAUT"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", "AGENTEUNO"}, {"CFP", "ZZZ"}, {"SEQ", 20}});
     a.aggiungi(q("QUADROLAUT"), {{"CODAZI", "102"}, {"CFD", CF1}, {"CFS", "AGENTEDUE"}, {"CFP", "AAA"}, {"SEQ", 21}});
     a.aggiungi(q("QUADROLAUT"), {{"CODAZI", "102"}, {"CFD", CF1}, {"CFS", "AGENTEDUE"}, {"CFP", "ZZZ"}, {"SEQ", 22}});
@@ -972,8 +994,7 @@ TEST_F(Ritorno, CambioDiUnaDichiarazioneCancellataNelFrattempo)
     GestioneFrontespizio g2(a.archivio, mm, kTitolo);
     ASSERT_EQ(g2.controllaNuovoCodice({q("001"), CF1}, CF3), EsitoNuovoCodice::Valido);
     // The cover row alone, as a tool other than the suite's could.
-    auto altra = db::Database::open(a.percorso());
-    altra->execute(q("PRAGMA foreign_keys = OFF"));
+    auto altra = kv::test::altraSenzaRelazioni(a.percorso());
     mm.quando = q("Proseguo ???");
     mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
     ASSERT_TRUE(g2.confermaCambio());

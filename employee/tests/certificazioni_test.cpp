@@ -52,12 +52,19 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
                  QStringLiteral("LUCA"));
     a.percettore(QStringLiteral("001"), QStringLiteral("RSSNNA80A41F205K"), QStringLiteral("E"), QStringLiteral("ROSSI"),
                  QStringLiteral("ANNA"), QStringLiteral("RSSLCU50A01F205Z"));
-    a.percettore(QStringLiteral("001"), QStringLiteral("XXXNNA80A41F205K"), QStringLiteral("E"), QStringLiteral("ORFANO"),
-                 QStringLiteral(""), QStringLiteral("NESSUNO"));
     a.certificazione(QStringLiteral("001"), kDch, kDch, kP1);
     a.certificazione(QStringLiteral("001"), kDch, kDch, QStringLiteral("RSSNNA80A41F205K"));
-    // A certification under the linked company does not mark the declarant's payee.
-    a.certificazione(QStringLiteral("001"), kDch, kSos, kP2);
+    {
+        // Rows only an archive from before can hold: an heir of a code no
+        // payee has, and a certification under the linked company's key
+        // with the declarant's code, which does not mark the declarant's
+        // payee.
+        kv::test::RigheFuoriRegola fuori(a.db());
+        a.percettore(QStringLiteral("001"), QStringLiteral("XXXNNA80A41F205K"), QStringLiteral("E"),
+                     QStringLiteral("ORFANO"), QStringLiteral(""), QStringLiteral("NESSUNO"));
+        a.certificazione(QStringLiteral("001"), kDch, kSos, kP2);
+        fuori.commit();
+    }
 
     std::vector<int> avanzamento;
     const QStringList tutti = g.LISTAPERCETTORI(QStringLiteral("001"), kDch, kDch, FiltroPercettori::Tutti,
@@ -166,8 +173,7 @@ TEST_F(Dipendenti, ListaPercettoriComeLaVieneDallArchivio)
         db::Database &db = a.db();
         // Payees as an archive from elsewhere may hold them (heirs of codes
         // no payee has among them): written with the archive's rules off.
-        db.execute(q("PRAGMA foreign_keys = OFF"));
-        db::Transaction t(db);
+        kv::test::RigheFuoriRegola t(db);
         db.execute(q("DELETE FROM PERCETTORI"));
         db.execute(q("DELETE FROM QUADROLDIP1"));
         QStringList codici;
@@ -190,7 +196,6 @@ TEST_F(Dipendenti, ListaPercettoriComeLaVieneDallArchivio)
                         tra(10) == 0 ? codice() : sporca(codici[tra(int(codici.size()))]), seq});
         }
         t.commit();
-        db.execute(q("PRAGMA foreign_keys = ON"));
 
         for (FiltroPercettori filtro : {FiltroPercettori::Tutti, FiltroPercettori::ConCertificazioni})
             for (OrdinePercettori ordine : {OrdinePercettori::CodiceFiscale, OrdinePercettori::Nominativo}) {

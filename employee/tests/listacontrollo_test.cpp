@@ -56,7 +56,13 @@ TEST_F(Lista, IntestazioneRigheENote)
     a.percettore(q("001"), q("RSSNNA80A41F205K"), q("E"), q("ROSSI"), q("ANNA"), kP1);
     for (int i = 0; i < 3; ++i)
         a.certificazione(q("001"), kDch, kDch, kP1);
-    a.certificazione(q("001"), kDch, kSos, kP2);   // another company of the return: not counted here
+    {
+        // Another company's key under code 001: a row only an archive from
+        // before can hold, not counted here.
+        RigheFuoriRegola fuori(a.db());
+        a.certificazione(q("001"), kDch, kSos, kP2);
+        fuori.commit();
+    }
     const QStringList r = righe(q("001"), kDch);
     ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
     const QStringList t = p.textStrings();
@@ -266,8 +272,14 @@ TEST_F(Lista, RigheDiDueAziendeAlterne)
     a.percettore(q("001"), q("ALTRO80A01F205XX"), q("D"), q("TERZO"), q("TRE"));
     for (int i = 0; i < 2; ++i)
         a.certificazione(q("001"), kDch, kDch, cfp);
-    for (int i = 0; i < 3; ++i)
-        a.certificazione(q("002"), kDch, kDch, cfp);
+    {
+        // Company 002's certifications under the declarant's own key, as
+        // only an archive from before can hold them.
+        RigheFuoriRegola fuori(a.db());
+        for (int i = 0; i < 3; ++i)
+            a.certificazione(q("002"), kDch, kDch, cfp);
+        fuori.commit();
+    }
     a.certificazione(q("001"), kDch, kDch, q("ALTRO80A01F205XX"));
     const QStringList r{q("001 ") + cfp + q(" PRIMA UNO."), q("002 ") + cfp + q(" SECONDA DUE."),
                         q("1   ALTRO80A01F205XX TERZO TRE."), q(" 2  ") + cfp + q(" SECONDA DUE.")};
@@ -366,6 +378,10 @@ TEST_F(Lista, RigheACasoComeTrovateUnaPerUna)
                 usati.insert(cfp);
                 percettori.push_back({cfp, cognomi[caso(int(cognomi.size()))], nomi[caso(int(nomi.size()))]});
             }
+            // Rows as an archive from before may hold them: codes padded or
+            // in another case than their payee's, certifications filed
+            // under the other company, heirs of any code.
+            RigheFuoriRegola fuori(b.db());
             for (const PercettoreACaso &p : percettori) {
                 const QString deceduto = caso(6) == 0 ? percettori[caso(int(percettori.size()))].cfp : QString();
                 b.percettore(azienda, conPadding(p.cfp), q("D"), p.cognome, p.nome, deceduto);
@@ -385,14 +401,15 @@ TEST_F(Lista, RigheACasoComeTrovateUnaPerUna)
             }
             for (int i = 0; i < 3; ++i)
                 b.certificazione(azienda, kDch, cfs, codice());
-            // Certifications without a payee code, and in some archives a
+            // Certifications with a blank payee code, and in some archives a
             // payee whose code is blank: a line of blanks names them alike.
             for (int i = caso(3); i > 0; --i)
                 b.archivio.db().execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) "
                                                        "VALUES (?, ?, ?, ?, ?)"),
-                                        {azienda, kDch, cfs, db::Value(), std::int64_t(100000 + 10 * seme + i)});
+                                        {azienda, kDch, cfs, q(""), std::int64_t(100000 + 10 * seme + i)});
             if (caso(2) == 0)
                 b.percettore(azienda, q(""), q("D"), q("SENZA"), q("CODICE"));
+            fuori.commit();
             QStringList r = GestioneDipendenti(b.archivio, m, q("T"))
                                 .LISTAPERCETTORI(azienda, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
             for (int i = 0; i < 3; ++i)

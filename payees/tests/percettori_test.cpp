@@ -290,9 +290,11 @@ TEST_F(Percettori, ListaConCampiComeMemorizzati)
     a.percettore(q("001"), q("ANTNLL85A41H501Y"), q("E"), q("ANTONELLI"), q("LIA"), q("MRTNCL80A01H501Z"));
     // An heir of a code no payee has is not listed: a row only another
     // tool can leave, so written here with the archive's rules off.
-    a.db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    a.percettore(q("001"), q("ORFNLL85A41H501W"), q("E"), q("ORFANO"), q("LUCA"), q("NESSUNO"));
-    a.db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    {
+        kv::test::RigheFuoriRegola fuori(a.db());
+        a.percettore(q("001"), q("ORFNLL85A41H501W"), q("E"), q("ORFANO"), q("LUCA"), q("NESSUNO"));
+        fuori.commit();
+    }
     std::vector<int> conteggi;
     const QString erede = q("                     EREDE DI MORTÈ  NICOLÒ");
     const QStringList attese = {
@@ -472,8 +474,14 @@ TEST_F(Percettori, CambioCodiceRifiutatoOSenzaPercettore)
 TEST_F(Percettori, CancellazioneDelDecedutoConEredi)
 {
     famiglia();
-    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("ALTRO0000000000X")}});
-    a.certificazione(q("001"), q("ALTRO0000000000X"), q("ALTRO0000000000X"), kErede1, kMorto); // another return
+    {
+        // Another return under the same company code, which only another
+        // tool can leave.
+        kv::test::RigheFuoriRegola fuori(a.db());
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("ALTRO0000000000X")}});
+        a.certificazione(q("001"), q("ALTRO0000000000X"), q("ALTRO0000000000X"), kErede1, kMorto);
+        fuori.commit();
+    }
     ASSERT_TRUE(g.confermaCancellazione({q("001"), kMorto}));
     EXPECT_TRUE(m.texts()[0].startsWith(q("001 RSSMRA40A01H501K ROSSI MARIO\r\rVuoi cancellare")));
     EXPECT_TRUE(m.texts()[0].endsWith(q("ed eventuali eredi collegati al percettore selezionato\r")));

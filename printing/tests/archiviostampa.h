@@ -40,7 +40,7 @@ public:
                         Campi c1 = {}, Campi c2 = {}, Campi c3 = {}, Campi c4 = {})
     {
         const Campi chiave = {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
-        kv::test::RigheDiProva tr(db());
+        db::Transaction tr(db());
         aggiungi(QStringLiteral("QUADROLDIP1"), chiave, c1);
         aggiungi(QStringLiteral("QUADROLDIP2"), chiave, c2);
         aggiungi(QStringLiteral("QUADROLDIP3"), chiave, c3);

@@ -207,7 +207,7 @@ protected:
         p.endDoc();
         // Self-employment, through its staged row.
         const Fixture aut = fixturePiuLarga(modulo(Pagina::Autonomo), larghezza);
-        kv::test::RigheDiProva tr(a.db());
+        db::Transaction tr(a.db());
         a.db().execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
         a.db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
         a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));

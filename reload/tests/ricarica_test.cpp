@@ -1467,8 +1467,7 @@ TEST(RicaricaAltraPostazione, LaSceltaEVerificataDentroLaRicarica)
         const EsitoScelta e = controllaScelta(a.db(), s);
         ASSERT_EQ(e.stato, k.scelta) << e.messaggio.toStdString();
         if (k.altra) {
-            auto altra = db::Database::open(a.percorso());
-            altra->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));   // the cover row alone, as another tool could
+            auto altra = kv::test::altraSenzaRelazioni(a.percorso());   // the cover row alone, as another tool could
             altra->execute(QString::fromLatin1(k.altra), {CFD, ALTRO});
         }
         const QStringList prima = fotografia(a.db(), tabelleArchivio());

@@ -147,13 +147,15 @@ public:
     // With `regole` the store's handle keeps the archive's relations on, as
     // every program's does; without, the store alone must leave the archive
     // whole.
-    explicit Ambiente(bool regole = false)
+    explicit Ambiente(bool regole = true)
         : a(partenza().archivio.copia()), seqDip(partenza().seqDip), seqAut(partenza().seqAut),
           seqSt(partenza().seqSt)
     {
         altra = db::Database::open(a.percorso());
         if (regole)
             a.regoleAttive();
+        else
+            test::senzaRelazioni(a.db());
     }
 
     // The other workstation's work, on a handle of its own, in one

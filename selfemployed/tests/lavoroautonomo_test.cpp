@@ -76,12 +76,19 @@ TEST_F(LavoroAutonomo, ListaDichiarazioniEPercettori)
 // differs in a leading blank or in case is another payee.
 TEST_F(LavoroAutonomo, IlSegnoConfrontaICodiciComeLeChiavi)
 {
-    a.db().execute(q("UPDATE PERCPARCELLE SET CFP = ?1 WHERE CFP = ?2"), {kAcme, fiscalKey(kAcme)});
-    a.percettore(q("01234567891"), "BETA SRL", "");
-    a.aggiungi(q("PERCPARCELLE"), {{"CFP", " 01234567892"}, {"APARC_1", "BLANCO"}});
-    a.aggiungi(q("PERCPARCELLE"), {{"CFP", "rssgnn80a01h501u"}, {"APARC_1", "MINUSCOLO"}});
-    for (const char *cfp : {"01234567890", "01234567891", "01234567892"})
-        a.certificazione(q("001"), kCfd, q(cfp));
+    {
+        // Codes as an archive from before may hold them: a payee's with
+        // trailing blanks, another's after a blank and without its
+        // certification's payee, one in small letters.
+        test::RigheFuoriRegola fuori(a.db());
+        a.db().execute(q("UPDATE PERCPARCELLE SET CFP = ?1 WHERE CFP = ?2"), {kAcme, fiscalKey(kAcme)});
+        a.percettore(q("01234567891"), "BETA SRL", "");
+        a.aggiungi(q("PERCPARCELLE"), {{"CFP", " 01234567892"}, {"APARC_1", "BLANCO"}});
+        a.aggiungi(q("PERCPARCELLE"), {{"CFP", "rssgnn80a01h501u"}, {"APARC_1", "MINUSCOLO"}});
+        for (const char *cfp : {"01234567890", "01234567891", "01234567892"})
+            a.certificazione(q("001"), kCfd, q(cfp));
+        fuori.commit();
+    }
     const ChiaveCertificazioni dich = GestioneLavoroAutonomo::chiaveDaRiga(g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0]);
     const QStringList p = g.LISTAPERCETTORI(dich, FiltroPercettori::Tutti, OrdinePercettori::Nominativo);
     ASSERT_EQ(p.size(), 5);
@@ -171,13 +178,14 @@ TEST(LavoroAutonomoLista, ComeLaListaFattaInModoSemplice)
                                          {"SEQ", ++seq},
                                          {"LAUT_1", "A"}});
         };
-        db::Transaction t(a.db());
-        // Payees without a code, and one whose code is empty: a certification
-        // of no code marks none of them, one of the empty code the last.
-        for (int i = 0; i < 2; ++i)
-            a.aggiungi(q("PERCPARCELLE"), {{"APARC_1", nome()}, {"APARC_2", nome()}});
+        // Rows as an archive from before may hold them: codes padded or in
+        // another case than their payee's, certifications of no payee or
+        // filed under another key (a key is never NULL: the archive
+        // refuses it).
+        test::RigheFuoriRegola t(a.db());
+        // A payee whose code is empty: a certification of a blank code
+        // marks it.
         a.aggiungi(q("PERCPARCELLE"), {{"CFP", ""}, {"APARC_1", nome()}});
-        certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), db::Value());
         certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), q(" "));
         for (int i = 0; i < 300; ++i) {
             QString cfp = lettere(fino(3) == 0 ? 11 : 16, "AbRs019");

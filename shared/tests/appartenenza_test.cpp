@@ -56,7 +56,7 @@ TEST(Appartenenza, UnaLetturaRipartisceComeLeSelezioniDelleDitte)
         for (int i = 0; i < collegate; ++i)
             ditte.push_back({uno(ditteCodici), uno(ditteFiscali)});
         {
-            test::RigheDiProva righe(a.db());
+            test::RigheFuoriRegola righe(a.db());
             for (const QString &t : tabelle)
                 a.db().execute(QStringLiteral("DELETE FROM %1").arg(t));
             const int n = std::uniform_int_distribution<int>(0, 40)(caso);

@@ -348,6 +348,9 @@ TEST(CatalogoQuadroLdip, AndataERitornoNellArchivio)
 {
     test::ArchivioDiProva a;
     const db::Params chiave = {q("001"), q("RSSMRA70A01H501S"), q("RSSMRA70A01H501S"), q("VRDLGU80A01F205X")};
+    // The declaration and the payee the certification hangs on.
+    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", "RSSMRA70A01H501S"}});
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "VRDLGU80A01F205X"}});
     for (int r = 1; r <= 4; ++r)
         a.aggiungi(tabellaQuadroLdip(r), {{"CODAZI", "001"}, {"CFD", "RSSMRA70A01H501S"}, {"CFS", "RSSMRA70A01H501S"},
                                           {"CFP", "VRDLGU80A01F205X"}, {"SEQ", 1}});

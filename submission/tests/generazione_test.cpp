@@ -288,7 +288,13 @@ TEST_F(Generazione, IControlliNelLoroOrdine)
 // file, to submit or to export. Without one of the two it goes on.
 TEST_F(Generazione, UnDichiaranteDueVolteNonEntraInUnFile)
 {
-    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "003"}, {"CFD", CFD1 + "  "}, {"FR_3", "Alfa bis"}});
+    {
+        // A declarant's fiscal code under two cover pages, which only
+        // another tool can leave.
+        test::RigheFuoriRegola fuori(a.db());
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "003"}, {"CFD", CFD1 + "  "}, {"FR_3", "Alfa bis"}});
+        fuori.commit();
+    }
     for (int esporta : {0, 1}) {
         SCOPED_TRACE(esporta);
         predefiniti();
@@ -575,8 +581,9 @@ TEST_F(Generazione, IlCodiceProduttoreDalleImpostazioniODellaVersione)
 TEST_F(Generazione, CioCheLElencoMostravaEPoiSparitoRifiutaLaGenerazione)
 {
     // The tables the cases change, parents first, put back after each.
-    static constexpr const char *kRipristinate[] = {"FRONTESPIZIO", "ANAFORNMAGNETICO", "ANAGSOSTITUTI", "QUADROST",
-                                                    "QUADROSX"};
+    static constexpr const char *kRipristinate[] = {"FRONTESPIZIO", "ANAFORNMAGNETICO", "ANAGSOSTITUTI", "PERCETTORI",
+                                                    "QUADROLDIP1",  "QUADROLDIP2",      "QUADROLDIP3",   "QUADROLDIP4",
+                                                    "QUADROLAUT",   "QUADROST",         "QUADROSX"};
     struct Caso {
         const char *nome;
         std::function<void(Generazione &)> prepara;
@@ -586,8 +593,10 @@ TEST_F(Generazione, CioCheLElencoMostravaEPoiSparitoRifiutaLaGenerazione)
     const std::vector<Caso> casi = {
         {"dichiarazione cancellata",
          [](Generazione &t) {
+             // The declaration with all it holds, as KVCOVERS deletes it.
              db::Transaction tr(t.a.db());
-             for (const char *tabella : {"QUADROSX", "FRONTESPIZIO"})
+             for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT",
+                                         "QUADROST", "PERCETTORI", "QUADROSX", "FRONTESPIZIO"})
                  t.a.db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = '002'").arg(QLatin1String(tabella)));
              tr.commit();
          },

@@ -1182,12 +1182,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArchivio{"Controllo", [](auto &, auto &) {}, {},
                      {{'E', el("ST001001", AG)}, {'B', QStringLiteral("BETA SRL")}, {'H', el("AU001002", "BIANCHI")}}},
         // Section ST rows filed with an empty CFS or under another company's code.
+        // (A NULL CFS the archive refuses: its key columns are NOT NULL.)
         CasoArchivio{"STDelDichiaranteConCfsVuoto",
                      [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = '' WHERE SEQ = 2"); },
-                     {},
-                     {{'E', QStringLiteral("ST002001")}, {'E', QStringLiteral("ST003001")}}},
-        CasoArchivio{"STDelDichiaranteConCfsNull",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = NULL WHERE SEQ = 1"); },
                      {},
                      {{'E', QStringLiteral("ST002001")}, {'E', QStringLiteral("ST003001")}}},
         CasoArchivio{"STDellAgenteConCfsVuoto",
@@ -1281,14 +1278,6 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
-        CasoArchivio{"GDelDichiaranteConCfsNull",
-                     [](auto &a, auto &) {
-                         certificazioneG(a);
-                         for (int n = 1; n <= 4; ++n)
-                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = NULL").arg(n));
-                     },
-                     {},
-                     {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
         CasoArchivio{"GDellAgenteConCfsVuoto",
                      [](auto &a, auto &) {
                          certificazioneGDiDueAziende(a);
@@ -1301,11 +1290,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = '' WHERE SEQ = 2"); },
                      {},
                      {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
-        CasoArchivio{"AUDelDichiaranteConCfsNull",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = NULL WHERE SEQ = 1"); },
-                     {},
-                     {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU001019") + QStringLiteral("100").rightJustified(16)},
-                      {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
         CasoArchivio{"AUDellAgenteConCfsVuoto",
                      [](auto &a, auto &) {
                          a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", ""}, {"CFP", P1},

@@ -57,6 +57,8 @@ public:
         stato.CodiceProduttore = QStringLiteral("12345678901");
         stato.preparaDichiarazioni(2);
         stato.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
+        // The declaration the certifications hang on.
+        ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", AZ}, {"CFD", CFD}});
     }
 
     void percettore(const QString &az, const QString &cfp, const db::Value &tipo, Campi altri = {},
@@ -401,7 +403,7 @@ struct Caso {
 // field as the template leaves it: numbers 0, texts Null).
 void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
 {
-    kv::test::RigheDiProva tr(f.ar.db());
+    kv::test::RigheFuoriRegola tr(f.ar.db());
     f.percettore(AZ, CFP1, QStringLiteral("D"));
     f.propria(CFP1, 1);
     for (const Impostazione &i : campi) {
@@ -1184,9 +1186,9 @@ public:
     {
         Fixture &f = fx;
         // Every row in one commit, not one commit a row.
-        kv::test::RigheDiProva tr(f.ar.db());
+        kv::test::RigheFuoriRegola tr(f.ar.db());
         // The declaration the runs select, as the list shows it.
-        f.ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", AZ}, {"CFD", CFD}, {"FR_3", "ALFA SPA"}});
+        f.ar.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_3 = 'ALFA SPA'"));
         // Declarant's payees.
         f.percettore(AZ, CFP_A, QStringLiteral("D"),
                      {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},

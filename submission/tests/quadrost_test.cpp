@@ -24,7 +24,7 @@ protected:
     // 2002, tax code n).
     void riga(const char *codazi, const QString &cfs, int n, kv::test::ArchivioDiProva::Campi campi = {})
     {
-        kv::test::RigheDiProva tr(db());
+        kv::test::RigheFuoriRegola tr(db());
         a.aggiungi(QStringLiteral("QUADROST"),
                    {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"SEQ", n},
                     {"ST_1", QStringLiteral("%1%2").arg(2002 + (n - 1) / 12).arg((n - 1) % 12 + 1, 2, 10, QLatin1Char('0'))},
@@ -36,7 +36,7 @@ protected:
     }
     void righe(const char *codazi, const QString &cfs, int da, int a)
     {
-        kv::test::RigheDiProva tr(db());
+        kv::test::RigheFuoriRegola tr(db());
         for (int n = da; n <= a; ++n)
             riga(codazi, cfs, n);
         tr.commit();

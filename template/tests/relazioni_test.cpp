@@ -6,10 +6,12 @@
 #include "platform/archive.h"
 #include "platform/archiverelations.h"
 #include "testsupport/figliointerrotto.h"
+#include "testsupport/integrita.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -269,11 +271,16 @@ void comeRilascioPrecedente(const QString &percorso)
         esegui(q("DROP TRIGGER \"%1\"").arg(t));
     for (const char *t : {"KV_TITOLARI", "KV_DITTE", "KV_DICHIARANTI", "KV_EREDI", "KV_DAVERIFICARE"})
         esegui(q("DROP TABLE \"%1\"").arg(q(t)));
-    for (const ChildTable &f : childTables()) {
-        const QString tabella = q(f.table);
+    // The tables without their relations, and their key columns taking a NULL.
+    for (const KeyColumns &k : keyColumns()) {
+        const QString tabella = q(k.table);
         QString sql = righe(q("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(tabella)).value(0);
-        for (const char *c : f.clauses)
-            sql.remove(q(",\n  ") + q(c));
+        for (const ChildTable &f : childTables())
+            if (tabella == q(f.table))
+                for (const char *c : f.clauses)
+                    sql.remove(q(",\n  ") + q(c));
+        for (const char *c : k.columns)
+            sql.replace(QRegularExpression(q("(\"%1\" VARCHAR\\(\\d+\\) COLLATE RTRIM) NOT NULL").arg(q(c))), q("\\1"));
         const QStringList indici =
             righe(q("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' AND sql IS NOT NULL "
                     "AND name NOT IN ('QUADROLDIP1__CHIAVEPERCETTORE', 'QUADROLDIP2__CHIAVEPERCETTORE', "
@@ -632,4 +639,175 @@ TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsKeepTheirPlac
     EXPECT_EQ(conta(q("KV_EREDI")), 1);
     // Nothing is left to place.
     EXPECT_TRUE(setApartOrphans(*db).setApart.empty());
+}
+
+// A key left NULL would pass every relation unchecked: each key column of
+// each table refuses it, written new or by a change, and nothing is stored.
+TEST_F(Relazioni, ANullKeyIsRefusedInEveryKeyColumn)
+{
+    popola();
+    const std::map<QString, QString> valori = {{q("CODAZI"), q("001")}, {q("CFD"), q(CFA)}, {q("CFS"), q(CFA)},
+                                               {q("CFP"), q("P1")},     {q("ASOST_10"), q("001")}};
+    const auto prima = contenuto(*db);
+    for (const KeyColumns &k : keyColumns())
+        for (const char *vuota : k.columns) {
+            SCOPED_TRACE(std::string(k.table) + "." + vuota);
+            QStringList nomi, segni;
+            Params v;
+            for (const char *c : k.columns) {
+                nomi << q(c);
+                segni << q("?");
+                v.push_back(q(c) == q(vuota) ? Value() : Value(valori.at(q(c))));
+            }
+            EXPECT_THROW(db->execute(q("INSERT INTO %1 (%2) VALUES (%3)").arg(q(k.table), nomi.join(','), segni.join(',')), v),
+                         DbError);
+            EXPECT_THROW(db->execute(q("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                                         .arg(q(k.table), nomi.join(','), segni.join(',')),
+                                     v),
+                         DbError);
+            if (conta(q(k.table)) > 0) {
+                EXPECT_THROW(db->execute(q("UPDATE %1 SET %2 = NULL").arg(q(k.table), q(vuota))), DbError);
+            }
+        }
+    EXPECT_EQ(contenuto(*db), prima);
+}
+
+// A REPLACE deletes the row it takes the place of without that row's
+// trigger: the parents' tables still hold exactly what the rows give, so a
+// company deleted afterwards takes its payees' right to stay with it, and
+// a linked company or an heir written again keeps no key of before.
+TEST_F(Relazioni, AReplaceLeavesTheParentsTablesAsTheRowsGiveThem)
+{
+    popola();
+    // The cover page written twice over by REPLACE, then deleted with its
+    // linked company: its payee P1, still there, is refused at commit.
+    for (int i = 0; i < 2; ++i)
+        db->execute(q("INSERT OR REPLACE INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('001', ?1, 'ALFA')"), {q(CFA)});
+    EXPECT_EQ(test::difettiIntegrita(*db), QStringList());
+    {
+        Transaction t(*db);
+        db->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '005'"));
+        db->execute(q("DELETE FROM ANAGSOSTITUTI"));
+        db->execute(q("DELETE FROM FRONTESPIZIO"));
+        EXPECT_EQ(conta(q("KV_DITTE")), 0);
+        EXPECT_THROW(t.commit(), DbError);
+    }
+    EXPECT_EQ(conta(q("FRONTESPIZIO")), 1);
+    // The linked company written again under another declaration: its key
+    // under the first declaration goes, so its rows there are refused.
+    db->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('002', ?1)"), {q(CFB)});
+    db->execute(q("INSERT OR REPLACE INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('005', ?1, '002')"), {q(SOST)});
+    EXPECT_EQ(conta(q("KV_TITOLARI"), q("CODAZI = '005' AND CFD = ?1"), {q(CFA)}), 0);
+    EXPECT_EQ(conta(q("KV_TITOLARI"), q("CODAZI = '005' AND CFD = ?1"), {q(CFB)}), 1);
+    EXPECT_THROW(db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('005', ?1, ?2, 1)"), {q(CFA), q(SOST)}),
+                 DbError);
+    // An heir written again as no heir, by REPLACE and by UPDATE OR
+    // REPLACE onto its key: its deceased may go.
+    db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E1', 'E', 'P1')"));
+    db->execute(q("INSERT OR REPLACE INTO PERCETTORI (CODAZI, CFP, PERC_11) VALUES ('001', 'E1', 'X')"));
+    EXPECT_EQ(conta(q("KV_EREDI")), 0);
+    db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E2', 'E', 'P1')"));
+    db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) VALUES ('001', 'E3', 'X')"));
+    db->execute(q("UPDATE OR REPLACE PERCETTORI SET CFP = 'E2' WHERE CFP = 'E3'"));
+    EXPECT_EQ(conta(q("KV_EREDI")), 0);
+    EXPECT_EQ(test::difettiIntegrita(*db), QStringList());
+    EXPECT_NO_THROW(db->execute(q("DELETE FROM PERCETTORI WHERE CFP = 'P1'")));
+    EXPECT_EQ(test::difettiIntegrita(*db), QStringList());
+}
+
+namespace {
+
+// An archive whose relations are of the release before: its key columns
+// take a NULL and its company codes' tables count the rows giving each.
+void comeRelazioniPrecedenti(Database &d)
+{
+    d.execute(q("PRAGMA foreign_keys = OFF"));
+    Transaction t(d);
+    QStringList trigger;
+    auto tr = d.openQuery(q("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    for (tr->moveFirst(); !tr->eof(); tr->moveNext())
+        trigger << tr->field(0).toText();
+    for (const QString &n : trigger)
+        d.execute(q("DROP TRIGGER \"%1\"").arg(n));
+    for (const KeyColumns &k : keyColumns()) {
+        const QString tabella = q(k.table);
+        QString sql = d.scalar(q("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), {tabella}).toText();
+        sql.replace(QRegularExpression(q("(\"[A-Z0-9_]+\" VARCHAR\\(\\d+\\) COLLATE RTRIM) NOT NULL")), q("\\1"));
+        QStringList indici;
+        auto i = d.openQuery(q("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"),
+                             {tabella});
+        for (i->moveFirst(); !i->eof(); i->moveNext())
+            indici << i->field(0).toText();
+        // Made anew and renamed: a parent renamed would take its children's
+        // relations with it.
+        sql.replace(q("CREATE TABLE \"%1\"").arg(tabella), q("CREATE TABLE \"NUOVA\""));
+        d.execute(sql);
+        d.execute(q("INSERT INTO NUOVA SELECT * FROM \"%1\"").arg(tabella));
+        d.execute(q("DROP TABLE \"%1\"").arg(tabella));
+        d.execute(q("ALTER TABLE NUOVA RENAME TO \"%1\"").arg(tabella));
+        for (const QString &s : indici)
+            d.execute(s);
+    }
+    for (const char *c : {"KV_DICHIARANTI", "KV_DITTE"}) {
+        d.execute(q("DROP TABLE %1").arg(q(c)));
+        d.execute(q("CREATE TABLE \"%1\" (\"CODAZI\" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY, \"N\" INTEGER NOT NULL "
+                    "DEFAULT 0)")
+                      .arg(q(c)));
+    }
+    d.execute(q("INSERT INTO KV_DICHIARANTI (CODAZI, N) SELECT CODAZI, count(*) FROM FRONTESPIZIO GROUP BY CODAZI"));
+    d.execute(q("INSERT INTO KV_DITTE (CODAZI, N) SELECT CODAZI, count(*) FROM (SELECT CODAZI FROM FRONTESPIZIO UNION ALL "
+                "SELECT CODAZI FROM ANAGSOSTITUTI) GROUP BY CODAZI"));
+    t.commit();
+    d.execute(q("PRAGMA foreign_keys = ON"));
+}
+
+} // namespace
+
+// The release upgrade gives an archive with relations of the release
+// before the template's key columns and parents' tables word for word,
+// every row kept; one holding a NULL key is left as it was.
+TEST_F(Relazioni, TheUpgradeMakesTheKeysNotNullAndTheParentsTablesTheTemplates)
+{
+    const std::map<QString, QString> modello = schema(*db);
+    popola();
+    db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_2) VALUES ('001', ?1, ?1, 1, 100)"), {q(CFA)});
+    comeRelazioniPrecedenti(*db);
+    ASSERT_NE(schema(*db), modello);
+    // The rows of the tables with keys, and the parents kept from them
+    // (the company codes' tables change shape).
+    auto chiavi = [](std::map<QString, QStringList> tutte) {
+        std::map<QString, QStringList> out;
+        for (const KeyColumns &k : keyColumns())
+            out[q(k.table)] = tutte[q(k.table)];
+        for (const char *t : {"KV_TITOLARI", "KV_EREDI"})
+            out[q(t)] = tutte[q(t)];
+        return out;
+    };
+    const auto righe = chiavi(contenuto(*db));
+
+    // A NULL key there: nothing changes (placing it is the repair's).
+    const QString copia = dir.filePath("NULLA.MDB");
+    {
+        Transaction t(*db);
+        db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('001', ?1, NULL, 2)"), {q(CFA)});
+        t.commit();
+    }
+    ASSERT_TRUE(QFile::copy(percorso, copia));
+    {
+        auto d = Database::open(copia);
+        const auto primaDelPasso = contenuto(*d);
+        EXPECT_THROW(makeKeysNotNull(*d), DbError);
+        EXPECT_EQ(contenuto(*d), primaDelPasso);
+        EXPECT_EQ(d->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+    }
+    db->execute(q("DELETE FROM QUADROST WHERE SEQ = 2"));
+
+    AGGIORNARELEASE(*db);
+    EXPECT_EQ(schema(*db), modello);
+    EXPECT_EQ(chiavi(contenuto(*db)), righe);
+    EXPECT_EQ(conta(q("KV_DITTE")), 2);
+    EXPECT_EQ(test::difettiIntegrita(*db), QStringList());
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_FALSE(makeKeysNotNull(*db)) << "once";
 }

@@ -871,6 +871,9 @@ TEST(Digitazione, MenuContestualeInItaliano)
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm")))
         GTEST_SKIP() << "Qt's Italian translation is not installed";
     Digitazione d(kImporto, QStringLiteral("21,00"), 3, 2);
+    // The menu offers a paste only when the clipboard holds a text as it
+    // is made.
+    QApplication::clipboard()->setText(QStringLiteral("50"));
     std::unique_ptr<QMenu> m(d.box->createFilteredContextMenu());
     QStringList testi;
     for (QAction *a : m->actions())
@@ -879,7 +882,7 @@ TEST(Digitazione, MenuContestualeInItaliano)
     EXPECT_EQ(testi, (QStringList{"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla", "Elimina", "Seleziona tutto"}));
     for (const char *nome : {"edit-undo", "edit-redo", "edit-cut", "edit-paste", "edit-delete"})
         EXPECT_NE(voce(*m, nome), nullptr) << nome;
-    QApplication::clipboard()->setText(QStringLiteral("50"));
+    ASSERT_TRUE(voce(*m, "edit-paste")->isEnabled());
     voce(*m, "edit-paste")->trigger();
     EXPECT_EQ(d.box->text(), aDestra("21,50", 14));
 }
