@@ -520,8 +520,9 @@ TEST_F(Recupero, RowsNoScreenCouldStoreAreListedNotCopied)
     for (const Caso &c : casi)
         a.percettorePrecedente(q(c.chiave), "ROSSI", "MARIO", {{c.campo, c.valore}});
     a.percettorePrecedente(CF1, "BIANCHI", "LAURA", {{"APARC_6", "MI"}, {"APARC_9", "05"}});
-    // A key that is none, one of blanks, one that is not a text.
-    a.sulPrecedente({QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (NULL, 'NULLA', 'CHIAVE')")});
+    // A key that is empty (last year's template takes no NULL one), one
+    // that is not a text.
+    a.sulPrecedente({QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES ('', 'NULLA', 'CHIAVE')")});
     apri(TipoRecupero::Percettori);
     {
         auto d = db::Database::open(a.percorsoPrecedente());

@@ -821,7 +821,7 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
     const auto archivioDa = [&](ArchivioDiProva &arch, bool minuscolo) {
         const auto m = [&](const QString &t) { return minuscolo ? t.toLower() : t; };
         {
-            RigheDiProva righe(arch.db());
+            RigheFuoriRegola righe(arch.db());
             arch.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
             arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
             righe.commit();
