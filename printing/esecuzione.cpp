@@ -307,9 +307,7 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
     // The run stops here: said as every failure that stops a print says it.
     // The error itself was just shown: the closing message names it short
     // (what it is, without the file and folder it goes on to name).
-    m_errore = QStringLiteral("stampa interrotta dall'errore N.%1 (%2)")
-                   .arg(StampaPagine::numeroErrore(e))
-                   .arg(StampaPagine::descrizioneErrore(e).section(QLatin1Char(':'), 0, 0).trimmed());
+    m_errore = interrottaDallErrore(e);
     m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
                             .arg(StampaPagine::numeroErrore(e))
                             .arg(StampaPagine::descrizioneErrore(e)),
