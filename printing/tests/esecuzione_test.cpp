@@ -72,6 +72,18 @@ protected:
         return r;
     }
     QString segno(int seq) { return a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = ?"), {seq}).toText(); }
+    // Three self-employment certifications of return 001, of one fee payee,
+    // as the single-return list shows them, the run set on their kind.
+    QStringList treAutonomiNellaLista()
+    {
+        a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
+        for (int seq = 1; seq <= 3; ++seq)
+            a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+        stato.dadovetutti = 1;
+        const QStringList righe = prep.ESTRAILAVAUT(riga1());
+        stato.dadovesingolo = 1;
+        return righe;
+    }
 };
 
 TEST_F(Esecuzione, ModuliDelQuadroST)
@@ -847,12 +859,7 @@ TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
 
 TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
 {
-    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
-    for (int seq = 1; seq <= 3; ++seq)
-        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
-    stato.dadovetutti = 1;
-    const QStringList righe = prep.ESTRAILAVAUT(riga1());
-    stato.dadovesingolo = 1;
+    const QStringList righe = treAutonomiNellaLista();
     run.STAMPASINGOLO(stampante, {righe[0], righe[2]});
     EXPECT_EQ(stampante.jobsEnded(), 1);
     EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 2);
@@ -971,13 +978,7 @@ TEST_F(EsecuzioneDipendenti, CartaGuastaAMetaOgniCertificazioneNonStampataNomina
 // and each is named with the failure.
 TEST_F(Esecuzione, SingolaDichiarazioneGuastaAMetaNominaOgniCertificazione)
 {
-    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
-    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
-    for (int seq = 1; seq <= 3; ++seq)
-        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
-    stato.dadovetutti = 1;
-    const QStringList righe = prep.ESTRAILAVAUT(riga1());
-    stato.dadovesingolo = 1;
+    const QStringList righe = treAutonomiNellaLista();
     RecordingPrinter prova;
     run.STAMPASINGOLO(prova, righe);
     ASSERT_EQ(prova.jobsEnded(), 1);
