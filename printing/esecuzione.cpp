@@ -6,6 +6,7 @@
 #include "shared/print.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace kv {
 
@@ -317,11 +318,12 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
 
 namespace {
 
-// Trailing blanks do not count in the keys, as in the archive's collation.
-bool stessaCertificazione(const CertificazioneLasciata &a, const CertificazioneLasciata &b)
+// A certification's key as one text, trailing blanks not counting, as in
+// the archive's collation.
+QString chiaveDi(const CertificazioneLasciata &c)
 {
-    return a.tabella == b.tabella && trimBlanks(a.codazi) == trimBlanks(b.codazi) && trimBlanks(a.cfs) == trimBlanks(b.cfs)
-           && trimBlanks(a.cfp) == trimBlanks(b.cfp) && trimBlanks(a.seq) == trimBlanks(b.seq);
+    return QStringList{c.tabella, trimBlanks(c.codazi), trimBlanks(c.cfs), trimBlanks(c.cfp), trimBlanks(c.seq)}.join(
+        QChar(0x1f));
 }
 
 CertificazioneLasciata certificazioneDelSegno(const SegnoStampato &s)
@@ -397,10 +399,10 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
 {
     std::vector<CertificazioneLasciata> lasciate = m_lasciate;
     lasciate.insert(lasciate.end(), pagine.lasciate().begin(), pagine.lasciate().end());
-    const auto tra = [](const std::vector<CertificazioneLasciata> &elenco, const CertificazioneLasciata &c) {
-        return std::any_of(elenco.begin(), elenco.end(),
-                           [&](const CertificazioneLasciata &l) { return stessaCertificazione(l, c); });
-    };
+    // Named already, or on paper: by key, as a run holds thousands.
+    QSet<QString> dette, suCarta;
+    for (const CertificazioneLasciata &l : lasciate)
+        dette.insert(chiaveDi(l));
     // Those put on pages the run then lost, and those staged it never
     // reached: not on paper either, and why.
     const QString perso = !m_errore.isEmpty()           ? m_errore
@@ -409,16 +411,19 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
     for (const SegnoStampato &s : pagine.segniPersi()) {
         CertificazioneLasciata c = certificazioneDelSegno(s);
         c.motivo = perso;
-        if (!tra(lasciate, c))
+        if (!dette.contains(chiaveDi(c))) {
+            dette.insert(chiaveDi(c));
             lasciate.push_back(std::move(c));
+        }
     }
-    std::vector<CertificazioneLasciata> suCarta;
     for (const auto *segni : {&pagine.segniScritti(), &pagine.segniNonScritti()})
         for (const SegnoStampato &s : *segni)
-            suCarta.push_back(certificazioneDelSegno(s));
+            suCarta.insert(chiaveDi(certificazioneDelSegno(s)));
     for (CertificazioneLasciata c : m_previste) {
-        if (tra(suCarta, c) || tra(lasciate, c))
+        const QString chiave = chiaveDi(c);
+        if (suCarta.contains(chiave) || dette.contains(chiave))
             continue;
+        dette.insert(chiave);
         c.motivo = perso;
         lasciate.push_back(std::move(c));
     }
