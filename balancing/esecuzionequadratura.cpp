@@ -3,6 +3,7 @@
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
 #include "shared/dichiarazione.h"
+#include "shared/numbers.h"
 #include "shared/print.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStri
     const auto archivioGuasto = [](Letto &l, const std::exception &e) {
         l.esito = Letto::Esito::Archivio;
         l.errore = QStringLiteral("Errore N.%1\r%2").arg(StampaPagine::numeroErrore(e)).arg(StampaPagine::descrizioneErrore(e));
+        l.motivo = interrottaDallErrore(e);
     };
     for (const QString &riga : righe) {
         if (vista.modulo)
@@ -207,6 +209,9 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     // The run's guard cancels it when the program ends inside it; an
     // archive error ends the run in order after the sets read before it.
     PrintRun esecuzione(stampante, fileEsecuzione);
+    // A stop: the returns whose totals the run never printed, and why.
+    QStringList nonStampate;
+    QString fermata;
     try {
         size_t k = 0;
         for (; k < letti.size() && inOrdine; ++k) {
@@ -215,11 +220,21 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         }
         // The companies the run went through, the one it stopped at included.
         m_stato.NDICH = inOrdine ? int(righe.size()) : int((k - 1) / 2) + 1;
+        if (!inOrdine) {
+            // An archive error: the set it failed on, and every one after
+            // it, was never read, so their certifications cannot be listed.
+            fermata = letti[k - 1].motivo;
+            for (qsizetype i = qsizetype((k - 1) / 2); i < righe.size(); ++i)
+                nonStampate << codiceDellaRiga(righe[i]) + QLatin1Char(' ') + trimBlanks(fiscaleDellaRiga(righe[i]));
+        }
         esecuzione.end();
     } catch (const PrinterError &e) {
-        // The run's file could not be written: nothing of it is left.
+        // The run's file could not be written: nothing of it is left, and
+        // no set's totals are on paper.
         m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.number()).arg(e.description()),
                             m_didascalia);
+        for (const Letto &l : letti)
+            lasciaInsieme(l.insieme, interrottaDallErrore(e));
         inOrdine = false;
     }
     if (vista.inCorso)
@@ -239,6 +254,15 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
             testo += QStringLiteral("\r\r") + file;
         if (!fuori.isEmpty())
             testo += QStringLiteral("\r\rPagine scritte: %1\r\r").arg(stampante.pagesEnded() - pagineAllInizio) + fuori;
+        m_messaggi.info(testo, m_didascalia);
+    }
+    if (!inOrdine && (!fuori.isEmpty() || !nonStampate.isEmpty())) {
+        QString testo = QStringLiteral("Stampa interrotta dall'errore.");
+        if (!fuori.isEmpty())
+            testo += QStringLiteral("\r\r") + fuori;
+        if (!nonStampate.isEmpty())
+            testo += QStringLiteral("\r\rTotali non stampati delle dichiarazioni (%1): %2")
+                         .arg(fermata, nonStampate.join(QStringLiteral(", ")));
         m_messaggi.info(testo, m_didascalia);
     }
     return Esito::Conclusa;

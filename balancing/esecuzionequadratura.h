@@ -49,7 +49,7 @@ private:
         double nmodulotot = 0;
         enum class Esito { Letto, Valore, Archivio } esito = Esito::Letto;
         QString errore;
-        QString motivo; // why the set is out, when a value stopped it
+        QString motivo; // why the set is out, when a value or the archive stopped it
         std::vector<CertificazioneLasciata> lasciate;
         std::vector<CertificazioneLasciata> insieme;
     };

@@ -6,6 +6,7 @@
 #include "shared/print.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace kv {
 
@@ -307,14 +308,86 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
     // The run stops here: said as every failure that stops a print says it.
     // The error itself was just shown: the closing message names it short
     // (what it is, without the file and folder it goes on to name).
-    m_errore = QStringLiteral("stampa interrotta dall'errore N.%1 (%2)")
-                   .arg(StampaPagine::numeroErrore(e))
-                   .arg(StampaPagine::descrizioneErrore(e).section(QLatin1Char(':'), 0, 0).trimmed());
+    m_errore = interrottaDallErrore(e);
     m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
                             .arg(StampaPagine::numeroErrore(e))
                             .arg(StampaPagine::descrizioneErrore(e)),
                         m_didascalia);
     m_stato.SWSTAMPA_ERR = 1;
+}
+
+namespace {
+
+// A certification's key as one text, trailing blanks not counting, as in
+// the archive's collation.
+QString chiaveDi(const CertificazioneLasciata &c)
+{
+    return QStringList{c.tabella, trimBlanks(c.codazi), trimBlanks(c.cfs), trimBlanks(c.cfp), trimBlanks(c.seq)}.join(
+        QChar(0x1f));
+}
+
+CertificazioneLasciata certificazioneDelSegno(const SegnoStampato &s)
+{
+    return {s.tabella, s.chiave[0].toText(), s.chiave[2].toText(), s.chiave[3].toText(), s.chiave[4].toText(), s.nome,
+            QString()};
+}
+
+} // namespace
+
+void EsecuzioneStampa::notaPreviste(const QString &tabella)
+{
+    const QString nome = tabella == QStringLiteral("QUADROLAUT")
+        ? QStringLiteral("(SELECT p.%1 FROM PERCPARCELLE p WHERE p.CFP = t.CFP LIMIT 1)")
+        : QStringLiteral("(SELECT p.%1 FROM PERCETTORI p WHERE p.CODAZI = t.CODAZI AND p.CFP = t.CFP LIMIT 1)");
+    const bool autonomo = tabella == QStringLiteral("QUADROLAUT");
+    auto q = m_db.openQuery(QStringLiteral("SELECT t.CODAZI, t.CFS, t.CFP, t.SEQ, %1 AS COGNOME, %2 AS NOME "
+                                           "FROM TABAPPOSTAMPA t ORDER BY t.rowid")
+                                .arg(nome.arg(autonomo ? QStringLiteral("APARC_1") : QStringLiteral("PERC_1")),
+                                     nome.arg(autonomo ? QStringLiteral("APARC_2") : QStringLiteral("PERC_2"))));
+    for (; !q->eof(); q->moveNext())
+        m_previste.push_back({tabella, q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")),
+                              q->text(QStringLiteral("CFP")), q->text(QStringLiteral("SEQ")),
+                              nomeDelPercettore(q->text(QStringLiteral("COGNOME")), q->text(QStringLiteral("NOME"))),
+                              QString()});
+}
+
+void EsecuzioneStampa::preparaCertificazioni(const QStringList &righe, int indice, const QString &tabella)
+{
+    const QString &riga = righe[indice];
+    m_stato.dadovetutti = 0;
+    if (tabella == QStringLiteral("QUADROLAUT"))
+        m_preparazione.ESTRAILAVAUT(riga);
+    else
+        m_preparazione.ESTRAILAVDIP(riga);
+    for (CertificazioneLasciata &l :
+         certificazioniFuoriElenco(m_db, tabella, codiceDellaRiga(riga), fiscaleDellaRiga(riga), SocietaDellElenco::Tutte))
+        m_lasciate.push_back(std::move(l));
+    notaPreviste(tabella);
+    m_preparate.insert({indice, tabella});
+}
+
+void EsecuzioneStampa::notaNonRaggiunte(const QStringList &righe, const std::array<bool, 5> &sezioni)
+{
+    QStringList dichiarazioni;
+    try {
+        for (int i = 0; i < righe.size(); ++i)
+            for (const auto &[sezione, tabella] : {std::pair{1, QStringLiteral("QUADROLDIP1")},
+                                                   std::pair{2, QStringLiteral("QUADROLAUT")}})
+                if (sezioni[size_t(sezione)] && !m_preparate.count({i, tabella})) {
+                    if (!dichiarazioni.contains(righe[i]))
+                        dichiarazioni << righe[i];
+                    preparaCertificazioni(righe, i, tabella);
+                }
+    } catch (const std::exception &e) {
+        QStringList nomi;
+        for (const QString &r : dichiarazioni)
+            nomi << codiceDellaRiga(r) + QLatin1Char(' ') + trimBlanks(fiscaleDellaRiga(r));
+        m_nonElencate = QStringLiteral("Non stampate, e non elencate per l'errore N.%1 (%2), anche le certificazioni "
+                                       "delle dichiarazioni: %3")
+                            .arg(StampaPagine::numeroErrore(e))
+                            .arg(StampaPagine::descrizioneErrore(e))
+                            .arg(nomi.join(QStringLiteral(", ")));
+    }
 }
 
 // A printer that writes files (PDF) names those of this run. A run an
@@ -326,22 +399,37 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
 {
     std::vector<CertificazioneLasciata> lasciate = m_lasciate;
     lasciate.insert(lasciate.end(), pagine.lasciate().begin(), pagine.lasciate().end());
-    // Those put on pages the run then lost: not on paper either, and why.
+    // Named already, or on paper: by key, as a run holds thousands.
+    QSet<QString> dette, suCarta;
+    for (const CertificazioneLasciata &l : lasciate)
+        dette.insert(chiaveDi(l));
+    // Those put on pages the run then lost, and those staged it never
+    // reached: not on paper either, and why.
     const QString perso = !m_errore.isEmpty()           ? m_errore
                           : pagine.ultimoErrore().isEmpty() ? QStringLiteral("stampa interrotta")
                                                             : QStringLiteral("stampa interrotta: ") + pagine.ultimoErrore();
     for (const SegnoStampato &s : pagine.segniPersi()) {
-        CertificazioneLasciata c{s.tabella, s.chiave[0].toText(), s.chiave[2].toText(), s.chiave[3].toText(),
-                                 s.chiave[4].toText(), s.nome, perso};
-        const bool giaNominata = std::any_of(lasciate.begin(), lasciate.end(), [&](const CertificazioneLasciata &l) {
-            return l.tabella == c.tabella && trimBlanks(l.codazi) == trimBlanks(c.codazi)
-                   && trimBlanks(l.cfs) == trimBlanks(c.cfs) && trimBlanks(l.cfp) == trimBlanks(c.cfp)
-                   && trimBlanks(l.seq) == trimBlanks(c.seq);
-        });
-        if (!giaNominata)
+        CertificazioneLasciata c = certificazioneDelSegno(s);
+        c.motivo = perso;
+        if (!dette.contains(chiaveDi(c))) {
+            dette.insert(chiaveDi(c));
             lasciate.push_back(std::move(c));
+        }
     }
-    const QString fuori = avvisoLasciate(lasciate, QStringLiteral("Certificazioni non stampate"));
+    for (const auto *segni : {&pagine.segniScritti(), &pagine.segniNonScritti()})
+        for (const SegnoStampato &s : *segni)
+            suCarta.insert(chiaveDi(certificazioneDelSegno(s)));
+    for (CertificazioneLasciata c : m_previste) {
+        const QString chiave = chiaveDi(c);
+        if (suCarta.contains(chiave) || dette.contains(chiave))
+            continue;
+        dette.insert(chiave);
+        c.motivo = perso;
+        lasciate.push_back(std::move(c));
+    }
+    QString fuori = avvisoLasciate(lasciate, QStringLiteral("Certificazioni non stampate"));
+    if (!m_nonElencate.isEmpty())
+        fuori += (fuori.isEmpty() ? QString() : QStringLiteral("\r\r")) + m_nonElencate;
     const QString senzaSegni = pagine.segniNonScritti().empty()
         ? QString()
         : QStringLiteral("L'archivio e' di sola lettura per questo utente: le %1 certificazioni stampate non sono state "
@@ -378,15 +466,19 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
 void EsecuzioneStampa::iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine)
 {
     m_lasciate.clear();
+    m_previste.clear();
+    m_preparate.clear();
+    m_nonElencate.clear();
     m_errore.clear();
     m_pagineAllInizio = stampante.pagesEnded();
     pagine.senzaSegni = !m_db.path().isEmpty() && !archivioScrivibile(m_db.path());
 }
 
 // The ticked sections of one return; false when the run must stop.
-bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
-                                           const std::array<bool, 5> &sezioni)
+bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QStringList &righe,
+                                           int indice, const std::array<bool, 5> &sezioni)
 {
+    const QString &riga = righe[indice];
     const QString c = codiceDellaRiga(riga);
     const QString d = fiscaleDellaRiga(riga);
     const auto fermo = [&] {
@@ -414,11 +506,7 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
         m_stato.SWST_SINOSINGOLO = 0;
         m_stato.SWSTAMPA_ERR = 0;
         mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
-        m_stato.dadovetutti = 0;
-        m_preparazione.ESTRAILAVDIP(riga);
-        for (CertificazioneLasciata &l : certificazioniFuoriElenco(m_db, QStringLiteral("QUADROLDIP1"), c, d,
-                                                                   SocietaDellElenco::Tutte))
-            m_lasciate.push_back(std::move(l));
+        preparaCertificazioni(righe, indice, QStringLiteral("QUADROLDIP1"));
         pagine.STAMPACERTIFDIP();
         if (fermo())
             return false;
@@ -432,11 +520,7 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
         mostra(kAttendere + QStringLiteral("Quadro Lavoro Aut. in corso"));
         m_stato.nmodulotot = 0;
         m_preparazione.calcola_moduli(riga, QStringLiteral("QUADROLAUT"));
-        m_stato.dadovetutti = 0;
-        m_preparazione.ESTRAILAVAUT(riga);
-        for (CertificazioneLasciata &l : certificazioniFuoriElenco(m_db, QStringLiteral("QUADROLAUT"), c, d,
-                                                                   SocietaDellElenco::Tutte))
-            m_lasciate.push_back(std::move(l));
+        preparaCertificazioni(righe, indice, QStringLiteral("QUADROLAUT"));
         pagine.STAMPACERTIFAUT();
         if (fermo())
             return false;
@@ -556,10 +640,12 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
     iniziaEsecuzione(stampante, pagine);
     esegui(stampante, pagine, [&](PrintRun &) {
         for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
-            if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
+            if (!stampaDichiarazione(stampante, pagine, righe, m_stato.NDICH, sezioni))
                 break;
         return true;
     });
+    if (m_stato.SWSTAMPA_ERR != 0)
+        notaNonRaggiunte(righe, sezioni);
     chiudiVista(false);
     fineMessaggio(stampante, fileGiaScritti, pagine);
     return Esito::Conclusa;
@@ -610,6 +696,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             esecuzione.cancel();
             return false;
         }
+        notaPreviste(m_stato.dadovesingolo != 0 ? QStringLiteral("QUADROLAUT") : QStringLiteral("QUADROLDIP1"));
         if (vista.attesa)
             vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
         if (vista.inCorso)

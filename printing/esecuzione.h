@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace kv {
 
@@ -56,7 +58,7 @@ private:
     void concludiLavoro(Printer &stampante, StampaPagine &pagine);
     void annullaLavoro(Printer &stampante, StampaPagine &pagine);
     void erroreFuoriPagina(const std::exception &e);
-    bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
+    bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QStringList &righe, int indice,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
     // Notes the archive's state as the run begins to read it: the engine's
@@ -77,6 +79,17 @@ private:
     // code and number.
     QStringList certificazioniAssenti(const QStringList &righeScelte);
     void fineMessaggio(const Printer &stampante, int fileGiaScritti, StampaPagine &pagine);
+    // Stages the certifications of `tabella` (QUADROLDIP1 or QUADROLAUT)
+    // of the return of righe[indice] and notes them: the staged ones as
+    // meant for paper, those the list does not reach with their rule.
+    void preparaCertificazioni(const QStringList &righe, int indice, const QString &tabella);
+    // Notes the staged rows of TABAPPOSTAMPA as certifications of `tabella`
+    // the run means to put on paper.
+    void notaPreviste(const QString &tabella);
+    // After a stop: the ticked certification sections of `righe` the run
+    // never reached, staged and noted as if printed, so that the closing
+    // message names each of their certifications.
+    void notaNonRaggiunte(const QStringList &righe, const std::array<bool, 5> &sezioni);
     void iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine);
 
     db::Database &m_db;
@@ -90,6 +103,13 @@ private:
     QByteArray m_impronta;                    // their rows' fingerprint as the run began
     // The certifications the run's lists do not reach, each with why.
     std::vector<CertificazioneLasciata> m_lasciate;
+    // Every certification the run staged for paper; those not printed in
+    // the end are named in the closing message.
+    std::vector<CertificazioneLasciata> m_previste;
+    // The sections staged so far: (index of the return, table).
+    std::set<std::pair<int, QString>> m_preparate;
+    // Why the sections a stop left unreached could not be listed.
+    QString m_nonElencate;
     // The failure that stopped the run, on one line, for the closing message.
     QString m_errore;
     int m_pagineAllInizio = 0;

@@ -85,6 +85,13 @@ std::vector<CertificazioneLasciata> certificazioniIncomplete(db::Database &db)
     return r;
 }
 
+QString interrottaDallErrore(const std::exception &e)
+{
+    return QStringLiteral("stampa interrotta dall'errore N.%1 (%2)")
+        .arg(StampaPagine::numeroErrore(e))
+        .arg(StampaPagine::descrizioneErrore(e).section(QLatin1Char(':'), 0, 0).trimmed());
+}
+
 QString avvisoLasciate(const std::vector<CertificazioneLasciata> &lasciate, const QString &intestazione)
 {
     if (lasciate.empty())

@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 
 #include <QString>
+#include <exception>
 #include <vector>
 
 namespace kv {
@@ -35,6 +36,11 @@ std::vector<CertificazioneLasciata> certificazioniFuoriElenco(db::Database &db, 
 // The employment certifications of TABAPPOSTAMPA whose four records are not
 // all in the archive, each naming the record that is missing.
 std::vector<CertificazioneLasciata> certificazioniIncomplete(db::Database &db);
+
+// Why a run's stop left a certification off paper, short: "stampa
+// interrotta dall'errore N.61 (Il disco e' pieno)", the error's text up to
+// the file and folder it goes on to name (shown in full just before).
+QString interrottaDallErrore(const std::exception &e);
 
 // The closing message's lines: `intestazione` and the count, then each
 // certification (kind, payee, number, company, why), at most kElencate of

@@ -246,12 +246,62 @@ TEST_F(EsecuzioneQuadraturaTest, ErroreDellArchivioFinisceLaCorsaInOrdine)
     a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
     a.db().execute(q("DROP TABLE QUADROLAUT"));
     EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Autonomo), EsecuzioneQuadratura::Esito::Conclusa);
-    ASSERT_EQ(messaggi.shown().size(), 1u);
+    ASSERT_EQ(messaggi.shown().size(), 2u); // the error, then what it left unprinted
     EXPECT_TRUE(messaggi.shown()[0].text.startsWith(q("Errore N."))) << messaggi.shown()[0].text;
     EXPECT_FALSE(messaggi.shown()[0].text.contains(q("proseguire")));
     EXPECT_EQ(stato.NDICH, 1); // stopped at the first company
     EXPECT_EQ(inCorso, (std::vector<bool>{true, false}));
     EXPECT_EQ(stampante.jobsStarted(), 0);
+}
+
+// An archive error stops the run at the first company's set: after the
+// error the closing message names every return whose totals were never
+// printed, with the failure; their certifications cannot be read.
+TEST_F(EsecuzioneQuadraturaTest, ErroreDellArchivioNominaLeDichiarazioniNonStampate)
+{
+    a.aziendaCompleta();
+    a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
+    a.db().execute(q("DROP TABLE QUADROLAUT"));
+    run.cmdstampa(stampante, righe(), TipoQuadratura::Autonomo);
+    ASSERT_EQ(messaggi.shown().size(), 2u) << messaggi.texts().join(q(" | "));
+    const QString numero = messaggi.texts()[0].section(q("\r"), 0, 0).mid(q("Errore ").size());
+    const QString fine = messaggi.texts()[1];
+    EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rTotali non stampati delle dichiarazioni "
+                                  "(stampa interrotta dall'errore ") + numero + q(" ("))) << fine;
+    EXPECT_TRUE(fine.endsWith(q(")): 001 ") + CFD1 + q(", 005 ") + CFSA)) << fine;
+    EXPECT_EQ(messaggi.shown()[1].icon, Icon::Information);
+}
+
+// A printer that holds the run's jobs and cannot write the run's file, as
+// on a full disk.
+class StampanteDiscoPieno : public RecordingPrinter {
+public:
+    bool holdsJobsUntilRunEnds() const override { return runOpen(); }
+
+protected:
+    void finishRun() override { throw PrinterError(61, q("Il disco e' pieno")); }
+};
+
+// A run whose file is never written puts no totals on paper: after the
+// error every certification of every set is named, those already out of
+// the totals with their own reason, the others with the failure.
+TEST_F(EsecuzioneQuadraturaTest, FileNonScrittoOgniCertificazioneNominata)
+{
+    a.aziendaCompleta();
+    StampanteDiscoPieno pieno;
+    run.cmdstampa(pieno, righe(), TipoQuadratura::Dipendente);
+    EXPECT_EQ(pieno.runsEnded(), 0);
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | "));
+    EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco e' pieno\r\rNon e' possibile proseguire"));
+    const QString perso = q(": stampa interrotta dall'errore N.61 (Il disco e' pieno)");
+    const QString fine = messaggi.texts()[1];
+    EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rCertificazioni escluse dai totali: 9\r"
+                                  "lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte "
+                                  "QUADROLDIP3\rlavoro dipendente ") + PA + q(" n. 1 (ditta 001)") + perso))
+        << fine;
+    for (const QString &chi : {PA + q(" n. 2 (ditta 001)"), PA + q(" n. 3 (ditta 001)"), PA + q(" n. 8 (ditta 002)")})
+        EXPECT_TRUE(fine.contains(q("\rlavoro dipendente ") + chi + perso)) << chi << fine;
+    EXPECT_TRUE(fine.endsWith(q("\rlavoro dipendente ") + PA + q(" n. 9 (ditta 003)") + perso)) << fine;
 }
 
 // A company chosen in the list and no longer in the archive (deleted, or

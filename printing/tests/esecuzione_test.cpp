@@ -72,6 +72,18 @@ protected:
         return r;
     }
     QString segno(int seq) { return a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = ?"), {seq}).toText(); }
+    // Three self-employment certifications of return 001, of one fee payee,
+    // as the single-return list shows them, the run set on their kind.
+    QStringList treAutonomiNellaLista()
+    {
+        a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
+        for (int seq = 1; seq <= 3; ++seq)
+            a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+        stato.dadovetutti = 1;
+        const QStringList righe = prep.ESTRAILAVAUT(riga1());
+        stato.dadovesingolo = 1;
+        return righe;
+    }
 };
 
 TEST_F(Esecuzione, ModuliDelQuadroST)
@@ -847,12 +859,7 @@ TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
 
 TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
 {
-    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
-    for (int seq = 1; seq <= 3; ++seq)
-        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
-    stato.dadovetutti = 1;
-    const QStringList righe = prep.ESTRAILAVAUT(riga1());
-    stato.dadovesingolo = 1;
+    const QStringList righe = treAutonomiNellaLista();
     run.STAMPASINGOLO(stampante, {righe[0], righe[2]});
     EXPECT_EQ(stampante.jobsEnded(), 1);
     EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 2);
@@ -903,6 +910,92 @@ TEST_F(EsecuzioneDipendenti, DopoLErroreIlFileEISegniDellEsecuzione)
     RecordingPrinter carta;
     run.STAMPATUTTI(carta, {riga1()}, {false, false, false, false, true});
     EXPECT_EQ(messaggi.texts().size(), 1);
+}
+
+// The drawings (texts and pictures) a printer made before the first new
+// page of its job `lavoro`, the jobs before it included.
+int disegniFinoAllaPrimaPagina(const RecordingPrinter &p, int lavoro)
+{
+    int n = 0;
+    for (const auto &i : p.items()) {
+        if (i.job == lavoro && i.kind == Kind::NewPage)
+            break;
+        n += i.kind == Kind::Text || i.kind == Kind::Picture;
+    }
+    return n;
+}
+
+// A paper printer that fails for good in the middle of the run of two
+// returns, on the second self-employment page of the first: the closing
+// message names every certification not on paper, the one on the
+// cancelled job's page, those of the job never reached and all of the
+// second return, each with the failure, and the heir the rule leaves out
+// with its rule.
+TEST_F(EsecuzioneDipendenti, CartaGuastaAMetaOgniCertificazioneNonStampataNominata)
+{
+    const QString X = q("ZZZZZZ00A00Z000Z");
+    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
+    for (int seq : {11, 12, 13})
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.percettore(q("002"), CFP1, {{"PERC_1", "NERI"}, {"PERC_11", "D"}});
+    a.percettore(q("002"), X, {{"PERC_1", "ROSSI"}, {"PERC_11", "E"}, {"PERC_13", "NESSUNO"}});
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP1, 21);
+    a.certificatoDip(q("002"), CFD2, CFD2, X, 22);
+    a.certificatoAut(q("002"), CFD2, CFD2, CFP1, 23);
+    const QStringList righe = {riga1(), riga2()};
+    const std::array<bool, 5> sezioni = {false, true, true, false, false};
+    RecordingPrinter prova;
+    run.STAMPATUTTI(prova, righe, sezioni);
+    ASSERT_EQ(prova.jobsEnded(), 6); // three, one, one, one
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_14 = 'N'"));
+    messaggi.clear();
+
+    stampante.failAfter(disegniFinoAllaPrimaPagina(prova, 4) + 3, PrinterError(ErrOverflow, q("Overflow")));
+    run.STAMPATUTTI(stampante, righe, sezioni);
+    EXPECT_EQ(stampante.jobsEnded(), 3);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(messaggi.texts()[0], q("Errore N.6\rOverflow\r\rNon e' possibile proseguire"));
+    const QString perso = q(": stampa interrotta: Errore N.6 Overflow");
+    EXPECT_EQ(messaggi.texts()[1],
+              q("Stampa interrotta dall'errore.\r\rCertificazioni segnate come stampate: 3\rlavoro dipendente ") + CFP1
+                  + q(" n. 1\rlavoro dipendente ") + CFP1 + q(" n. 2\rlavoro dipendente ") + CFP2
+                  + q(" n. 3\r\rCertificazioni non stampate: 6\rlavoro dipendente ") + X
+                  + q(" ROSSI n. 22 (ditta 002): il percipiente e' un erede e il deceduto (PERC_13) 'NESSUNO' non e' "
+                      "un percipiente della ditta 002\rlavoro autonomo ")
+                  + CFP1 + q(" BIANCHI LAURA n. 11 (ditta 001)") + perso + q("\rlavoro autonomo ") + CFP1
+                  + q(" BIANCHI LAURA n. 12 (ditta 001)") + perso + q("\rlavoro autonomo ") + CFP1
+                  + q(" BIANCHI LAURA n. 13 (ditta 001)") + perso + q("\rlavoro dipendente ") + CFP1
+                  + q(" NERI n. 21 (ditta 002)") + perso + q("\rlavoro autonomo ") + CFP1
+                  + q(" BIANCHI LAURA n. 23 (ditta 002)") + perso);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+}
+
+// The single-return run of three chosen self-employment certifications,
+// one job, that the printer fails on the second page: none is on paper,
+// and each is named with the failure.
+TEST_F(Esecuzione, SingolaDichiarazioneGuastaAMetaNominaOgniCertificazione)
+{
+    const QStringList righe = treAutonomiNellaLista();
+    RecordingPrinter prova;
+    run.STAMPASINGOLO(prova, righe);
+    ASSERT_EQ(prova.jobsEnded(), 1);
+    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_14 = 'N'"));
+    messaggi.clear();
+
+    stampante.failAfter(disegniFinoAllaPrimaPagina(prova, 1) + 3, PrinterError(ErrOverflow, q("Overflow")));
+    run.STAMPASINGOLO(stampante, righe);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+    const QString perso = q(" (ditta 001): stampa interrotta: Errore N.6 Overflow");
+    EXPECT_EQ(messaggi.texts()[1],
+              q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
+                "Certificazioni non stampate: 3\rlavoro autonomo ")
+                  + CFP1 + q(" BIANCHI n. 1") + perso + q("\rlavoro autonomo ") + CFP1 + q(" BIANCHI n. 2") + perso
+                  + q("\rlavoro autonomo ") + CFP1 + q(" BIANCHI n. 3") + perso);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
 }
 
 TEST(AvvisoSegni, NessunoDieciEAltri)
@@ -1025,6 +1118,14 @@ TEST_F(EsecuzioneDipendenti, ArchivioCambiatoDuranteLaStampaNessunLavoroDopo)
     ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join('\n').toStdString();
     EXPECT_EQ(messaggi.texts()[0], ArchivioCambiato::testo());
     EXPECT_TRUE(messaggi.texts()[1].startsWith(q("Stampa interrotta dall'errore."))) << messaggi.texts()[1].toStdString();
+    // The second, cancelled, and the third, never reached.
+    EXPECT_TRUE(messaggi.texts()[1].endsWith(
+        q("Certificazioni non stampate: 2\rlavoro dipendente ") + CFP1
+        + q(" BIANCHI n. 2 (ditta 001): stampa interrotta: archivio modificato da un'altra postazione durante la "
+            "stampa\rlavoro dipendente ")
+        + CFP2 + q(" VERDI n. 3 (ditta 001): stampa interrotta: archivio modificato da un'altra postazione durante la "
+                   "stampa")))
+        << messaggi.texts()[1].toStdString();
 
     a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
     messaggi = ScriptedMessages();
@@ -1034,14 +1135,15 @@ TEST_F(EsecuzioneDipendenti, ArchivioCambiatoDuranteLaStampaNessunLavoroDopo)
     EXPECT_EQ(pdf.runsCancelled(), 1);
     for (int seq : {1, 2, 3})
         EXPECT_EQ(segno(seq), q("N")) << seq;
-    // The certifications its lost file held are named, with why.
+    // The certifications its lost file held, and the one it never
+    // reached, are named, with why.
     ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join('\n').toStdString();
     EXPECT_EQ(messaggi.texts()[0], ArchivioCambiato::testo());
     const QString perche = q(" (ditta 001): stampa interrotta: archivio modificato da un'altra postazione durante "
                              "la stampa");
-    EXPECT_TRUE(messaggi.texts()[1].contains(q("Certificazioni non stampate: 2\r")))
+    EXPECT_TRUE(messaggi.texts()[1].contains(q("Certificazioni non stampate: 3\r")))
         << messaggi.texts()[1].toStdString();
-    for (int seq : {1, 2})
+    for (int seq : {1, 2, 3})
         EXPECT_TRUE(messaggi.texts()[1].contains(q(" n. ") + QString::number(seq) + perche))
             << seq << messaggi.texts()[1].toStdString();
 }

@@ -150,13 +150,20 @@ TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
     ASSERT_TRUE(p.esegui(q("KVPRTSUM"), {"clic|cmdseltutti", "clic|Option5_1", "clic|Option2_1", "clic|cmdstampa_0",
                                          "clic|cmdseltutti", "clic|Option5_2", "clic|cmdstampa_0"}))
         << p.errore();
-    // Each run: the full disk told with the folder, no "Stampa terminata",
-    // no file left, whole or cut.
+    // Each run: the full disk told with the folder, then the certifications
+    // whose totals it lost named with it; no "Stampa terminata", no file
+    // left, whole or cut.
     const QStringList msg = p.messaggi();
-    ASSERT_EQ(msg.size(), 2) << p.registro().join("\n");
-    for (const QString &m : msg) {
-        EXPECT_TRUE(m.contains(q("|Errore N.61\\rIl disco e' pieno: il file \"Quadratura 770 "))) << m;
-        EXPECT_TRUE(m.contains(q("\" non e' stato scritto nella cartella \"") + piena + q("\""))) << m;
+    ASSERT_EQ(msg.size(), 4) << p.registro().join("\n");
+    for (int i = 0; i < msg.size(); ++i) {
+        const QString &m = msg[i];
+        if (i % 2 == 0) {
+            EXPECT_TRUE(m.contains(q("|Errore N.61\\rIl disco e' pieno: il file \"Quadratura 770 "))) << m;
+            EXPECT_TRUE(m.contains(q("\" non e' stato scritto nella cartella \"") + piena + q("\""))) << m;
+        } else {
+            EXPECT_TRUE(m.contains(q("|Stampa interrotta dall'errore.\\r\\rCertificazioni escluse dai totali: "))) << m;
+            EXPECT_TRUE(m.contains(q(": stampa interrotta dall'errore N.61 (Il disco e' pieno)\\r"))) << m;
+        }
         EXPECT_FALSE(m.contains(q("Stampa terminata"))) << m;
     }
     EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())

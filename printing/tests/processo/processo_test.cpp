@@ -263,12 +263,18 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileDiceIlPercheELaCartella)
                                                       "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rNel percorso c'e' un file al posto di una "
                                                          "cartella: il file \""))) << m[0];
     EXPECT_TRUE(m[0].endsWith(QStringLiteral("\\r\\rNon e' possibile proseguire"))) << m[0];
     EXPECT_TRUE(m[0].contains(QStringLiteral("\" non e' stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
         << m[0];
+    // The closing message: the certification, never on paper, named with the failure.
+    EXPECT_TRUE(m[1].startsWith(kTitolo + QStringLiteral("|Stampa interrotta dall'errore.\\r\\rNessuna certificazione "
+                                                         "segnata come stampata.\\r\\rCertificazioni non stampate: 1\\r"
+                                                         "lavoro dipendente BNCLRA80A41F205G BIANCHI n. 1 (ditta 001): "
+                                                         "stampa interrotta: Errore N.75 ")))
+        << m[1];
     EXPECT_FALSE(m[0].contains(QStringLiteral("Nessuna stampante"))) << m[0];
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
     EXPECT_EQ(stampati(), QStringList{QStringLiteral("file")});
@@ -290,11 +296,17 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
                                                       "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco e' protetto da scrittura: il file \"")))
         << m[0];
     EXPECT_TRUE(m[0].contains(QStringLiteral("\" non e' stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
         << m[0];
+    // The closing message: the certification, never on paper, named with the failure.
+    EXPECT_TRUE(m[1].startsWith(kTitolo + QStringLiteral("|Stampa interrotta dall'errore.\\r\\rNessuna certificazione "
+                                                         "segnata come stampata.\\r\\rCertificazioni non stampate: 1\\r"
+                                                         "lavoro dipendente BNCLRA80A41F205G BIANCHI n. 1 (ditta 001): "
+                                                         "stampa interrotta: Errore N.75 ")))
+        << m[1];
     EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
@@ -307,7 +319,10 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
                                                       "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
     const QStringList n = p.messaggi();
-    ASSERT_EQ(n.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(n.size(), 2) << p.registro().join('\n');
+    EXPECT_TRUE(n[1].contains(QStringLiteral("\\r\\rCertificazioni non stampate: 1\\rlavoro dipendente BNCLRA80A41F205G "
+                                             "BIANCHI n. 1 (ditta 001): stampa interrotta: Errore N.75 ")))
+        << n[1];
     EXPECT_TRUE(n[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco e' protetto da scrittura: il file \"")))
         << n[0];
     EXPECT_TRUE(n[0].endsWith(QStringLiteral("\" non e' stato scritto nella cartella \"") + sotto +
