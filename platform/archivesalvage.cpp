@@ -342,6 +342,40 @@ struct Recupero {
         bool sostituita = false;
     };
 
+    // The new archive, a work file no one else reads: its journal in
+    // memory, synced once whole.
+    void apriUscita()
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(output).constData(), &out.h, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            fail(out.h, rc, output);
+        sqlite3_extended_result_codes(out.h, 1);
+        exec(out.h, QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF"), output);
+    }
+
+    // The damaged archive's release, when its rows read back agree on one
+    // whole number.
+    std::optional<std::int64_t> rilascioLetto() const
+    {
+        const auto lette = righe.find(QStringLiteral("RELEASE"));
+        const auto cols = colonneLette.find(QStringLiteral("RELEASE"));
+        if (lette == righe.end() || cols == colonneLette.end() || lette->second.empty())
+            return std::nullopt;
+        qsizetype k = cols->second.size() - 1;
+        while (k >= 0 && cols->second[k].compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) != 0)
+            --k;
+        std::optional<std::int64_t> rilascio;
+        for (const Letta &r : lette->second) {
+            if (k < 0 || size_t(k) >= r.valori.size() || !r.motivo.isEmpty())
+                return std::nullopt;
+            const Value &v = r.valori[size_t(k)];
+            if (!v.isInteger() || (rilascio && *rilascio != v.toInt()))
+                return std::nullopt;
+            rilascio = v.toInt();
+        }
+        return rilascio;
+    }
+
     const Tabella *tabellaDelModello(const QString &nome) const
     {
         for (const Tabella &t : modello)
@@ -996,7 +1030,7 @@ bool syncFolder(const QString &folder)
 }
 
 SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,
-                             const QString &helper, const RowCheck &check)
+                             const QString &helper, const RowCheck &check, const TemplateUpgrade &upgrade)
 {
     using namespace riparazione;
     Recupero r(output, check);
@@ -1020,13 +1054,7 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         int rc = sqlite3_open_v2(QFile::encodeName(recupero).constData(), &r.in.h, SQLITE_OPEN_READONLY, nullptr);
         if (rc != SQLITE_OK)
             fail(r.in.h, rc, recupero);
-        rc = sqlite3_open_v2(QFile::encodeName(output).constData(), &r.out.h, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK)
-            fail(r.out.h, rc, output);
-        sqlite3_extended_result_codes(r.out.h, 1);
-        // The work file has no reader but this: its journal in memory,
-        // synced once whole.
-        exec(r.out.h, QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF"), output);
+        r.apriUscita();
 
         r.leggiSchema();
         r.preparaTabelle();
@@ -1034,6 +1062,15 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         r.leggiVoci();
         r.leggiRighe();
         r.collocaPerdute();
+        if (upgrade) {
+            // The template's rows as the damaged archive's release had them.
+            const std::optional<std::int64_t> rilascio = r.rilascioLetto();
+            r.out.close();
+            auto modello = Database::open(output, OpenMode::Exclusive);
+            upgrade(*modello, rilascio);
+            modello->close();
+            r.apriUscita();
+        }
         r.copiaTabelle();
         r.in.close();
         QFile::remove(recupero);
