@@ -16,15 +16,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStringDecoder>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
-#include <map>
-#include <set>
 #include <unistd.h>
 
 namespace kv::db {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kv::db;
 using namespace kv::db::riparazione;
 
@@ -146,6 +148,66 @@ TEST_F(PassoDellaRiparazione, ScegliRigheTakesOneCopyOfEachRow)
     EXPECT_EQ(r.report.refused[0].reason, "a e' piu' lungo di 3 caratteri");
     EXPECT_EQ(r.report.refused[1].rowid, 3);
     EXPECT_EQ(r.report.refused[1].reason, "un'altra riga ha lo stesso numero 3");
+}
+
+// A table that lost rows gets the template's rows it lacks by key, counted;
+// a row of the same key read back is the office's and stays as it is.
+TEST_F(PassoDellaRiparazione, CompletaDalModelloAddsOnlyTheTemplatesRowsItLacks)
+{
+    esegui(r.out.h, "INSERT INTO T (a, b) VALUES ('AA', 'modello'), ('FC', 'Forli''/Cesena')");
+    r.delModelloPerTabella["T"] = 2;
+    r.schema = {{2, SchemaVoce{"table", "T", "T"}}, {3, SchemaVoce{"index", "T_K", "T"}}};
+    r.alberi = {{2, 1}, {3, 1}}; // neither read whole
+    r.elencate["T"] = {{1, Voce{"T_K", {Value(QStringLiteral("AA"))}}}, {2, Voce{"T_K", {Value(QStringLiteral("FC"))}}}};
+    std::vector<Letta> lette(1);
+    lette[0].rowid = 1;
+    lette[0].valori = {Value(QStringLiteral("AA")), Value(QStringLiteral("dell'ufficio"))};
+    Recupero::InCopia tc(r.modello.front(), lette);
+    tc.cols = {"a", "b"};
+    tc.el = r.elencate.find("T");
+    tc.radiciProprie = {2};
+    r.scegliRighe(tc);
+    r.copiaRighe(tc);
+    r.contaPerse(tc);
+    r.completaDalModello(tc);
+    EXPECT_EQ(tc.esito.recovered, 1);
+    EXPECT_EQ(tc.esito.lost, 1);
+    EXPECT_TRUE(tc.esito.lostUnknown);
+    EXPECT_EQ(tc.esito.fromTemplate, 1);
+    Stmt st{prepare(r.out.h, QStringLiteral("SELECT group_concat(a || '=' || b, ';') FROM (SELECT a, b FROM T ORDER BY a)"))};
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(testo(st, 0), "AA=dell'ufficio;FC=Forli'/Cesena");
+}
+
+// The damaged archive's release: the one whole number its rows read back
+// agree on, or none.
+TEST_F(PassoDellaRiparazione, RilascioLettoIsKnownOnlyWhenItsRowsAgree)
+{
+    auto riga = [](const Value &v, const char *motivo = "") {
+        Letta l;
+        l.valori = {v};
+        l.motivo = QString::fromLatin1(motivo);
+        return l;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Letta> righe;
+        std::optional<std::int64_t> atteso;
+    };
+    const Caso casi[] = {
+        {"one row", {riga(Value(std::int64_t(3)))}, 3},
+        {"two rows that agree", {riga(Value(std::int64_t(2))), riga(Value(std::int64_t(2)))}, 2},
+        {"two rows that differ", {riga(Value(std::int64_t(2))), riga(Value(std::int64_t(3)))}, std::nullopt},
+        {"a text", {riga(Value(QStringLiteral("3")))}, std::nullopt},
+        {"a row not whole", {riga(Value(std::int64_t(3)), "campo 1 non e' un testo valido")}, std::nullopt},
+        {"no row", {}, std::nullopt},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        r.righe["RELEASE"] = c.righe;
+        r.colonneLette["RELEASE"] = QStringList{"RELEASE"};
+        EXPECT_EQ(r.rilascioLetto(), c.atteso);
+    }
 }
 
 } // namespace
