@@ -1,4 +1,5 @@
 #include "compatta.h"
+#include "rilascio.h"
 #include "platform/oserrors.h"
 
 #include "platform/archive.h"
@@ -372,7 +373,7 @@ EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trov
     const QString fallita = riparazioneFallita(segno, trovato);
     try {
         r.resoconto = db::salvageArchive(p.NomeArchivio, p.PercorsoArchivi + kModello, lavoro,
-                                         p.PercorsoProgrammi + kProgrammaRiparazione, rigaRecuperataErrata);
+                                         p.PercorsoProgrammi + kProgrammaRiparazione, rigaRecuperataErrata, modelloAlRilascio);
         {
             auto riparato = db::Database::open(lavoro, db::OpenMode::Exclusive);
             std::set<std::pair<QString, QString>> dichiarazioni;

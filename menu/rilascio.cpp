@@ -2,6 +2,8 @@
 
 #include "platform/archivesalvage.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -37,9 +39,8 @@ bool archivioOccupato(const db::DbError &e)
     return db::isBusy(e.code());
 }
 
-} // namespace
-
-void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
+// The province steps of one release; the table missing, none.
+void passiProvince(db::Database &db)
 {
     std::unique_ptr<db::Recordset> prov;
     try {
@@ -69,6 +70,13 @@ void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
         }
         prov->close();
     }
+}
+
+} // namespace
+
+void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
+{
+    passiProvince(db);
     try {
         release.edit();
         release.setField(QStringLiteral("RELEASE"), rilascio);
@@ -79,6 +87,15 @@ void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
         if (archivioOccupato(e))
             throw;
     }
+}
+
+void modelloAlRilascio(db::Database &modello, std::optional<std::int64_t> rilascio)
+{
+    // An archive whose release is not known had this release's: the menu
+    // brings its archive to it at every start.
+    const std::int64_t fino = std::min<std::int64_t>(rilascio.value_or(kRilascioArchivio), kRilascioArchivio);
+    for (std::int64_t r = 1; r <= fino; ++r)
+        passiProvince(modello);
 }
 
 db::RelationsUpgrade AGGIORNARELEASE(db::Database &db)

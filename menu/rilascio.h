@@ -4,6 +4,9 @@
 #include "platform/archive.h"
 #include "platform/archiverelations.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace kv {
 
 // The current archive release.
@@ -25,5 +28,10 @@ db::RelationsUpgrade AGGIORNARELEASE(db::Database &db);
 
 // The five province steps of one release, then RELEASE = release.
 void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio);
+
+// The province steps of every release up to `rilascio` (not known: the
+// current one), run on a copy of the template: its rows as an archive of
+// that release has them, for the repair to put back (db::TemplateUpgrade).
+void modelloAlRilascio(db::Database &modello, std::optional<std::int64_t> rilascio);
 
 } // namespace kv

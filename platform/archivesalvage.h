@@ -68,6 +68,14 @@ struct SalvageReport {
 using RowCheck = std::function<std::optional<QString>(const QString &table, const QStringList &columns,
                                                       const std::vector<Value> &values)>;
 
+class Database;
+
+// Brings the code tables of the template `modello` to the release `release`
+// of the damaged archive (nullopt: its RELEASE did not come back), as that
+// release's upgrade left the archive's: a code table completed from the
+// template then gets back no row the release retired.
+using TemplateUpgrade = std::function<void(Database &modello, std::optional<std::int64_t> release)>;
+
 // Whether an error of the engine (a DbError code) means a damaged or
 // unreadable archive file, which recovery may mend.
 bool isDamage(int code);
@@ -76,8 +84,6 @@ bool isDamage(int code);
 // by another handle (busy or locked) past the wait: another workstation or
 // another tool has it, and the same step later may pass.
 bool isBusy(int code);
-
-class Database;
 
 // The engine's check of every page of the archive `db` (PRAGMA
 // quick_check): throws DbError with a code isDamage() takes when a page is
@@ -91,7 +97,8 @@ void checkPages(Database &db);
 // pages no table named go to the table whose columns (count and kinds) they
 // fit, and every row passes its columns' kinds and `check`. RELEASE comes
 // back from the damaged file; it is 0 (the release upgrade runs again) when
-// it does not, or when a delivered code table lost rows. Tables ORFANE_<table>
+// it does not, or when a delivered code table lost rows; the template's rows
+// put back are first brought to the damaged archive's release by `upgrade`. Tables ORFANE_<table>
 // of rows set apart come back as the template's own; a row whose parent did
 // not come back keeps its place with its parent made again (setApartOrphans), so that the result holds to
 // the archive's relations. The result is checked by the engine and synced to
@@ -99,7 +106,7 @@ void checkPages(Database &db);
 // Throws DbError when the new archive cannot be made (then `output` and the
 // helper's work file are removed); the damaged file is never written.
 SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,
-                             const QString &helper, const RowCheck &check = {});
+                             const QString &helper, const RowCheck &check = {}, const TemplateUpgrade &upgrade = {});
 
 // Makes the file's content and its name in its folder durable.
 bool syncFile(const QString &path);

@@ -14,7 +14,10 @@
 #include <map>
 #include <random>
 #include <set>
+#include <cerrno>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kv;
@@ -472,6 +475,85 @@ TEST_F(RiparazioneTest, SoundArchiveIsOnlyCompacted)
     ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Terminata);
     EXPECT_TRUE(r.copiaDanneggiata.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files).isEmpty());
+}
+
+// A folder this account may not write in: the repair, which writes the
+// repaired archive there, says the folder is read-only (not that the archive
+// is in use) and touches nothing. The repair runs in a child process of an
+// account without that right: root writes anywhere, so the child drops to
+// the unprivileged user 65534.
+TEST_F(RiparazioneTest, AReadOnlyFolderIsNamedAsSuch)
+{
+    {
+        QFile f(p.NomeArchivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(65536, char(0xA5)));
+    }
+    const QByteArray danneggiato = contenuto(p.NomeArchivio);
+    const QByteArray cartella = QFile::encodeName(dir.path());
+    // The archive any account may read and write, its folder none may write in.
+    ASSERT_EQ(::chmod(QFile::encodeName(p.NomeArchivio).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(cartella.constData(), 0555), 0);
+    // The test process's own temporary folder, which holds it, is this
+    // account's alone: the other account may pass through it meanwhile.
+    const QByteArray propria = QFile::encodeName(QDir::tempPath());
+    struct stat comeEra {};
+    ASSERT_EQ(::stat(propria.constData(), &comeEra), 0);
+    ASSERT_EQ(::chmod(propria.constData(), (comeEra.st_mode & 07777) | 0111), 0);
+    struct Ripristina {
+        const QByteArray &cartella, &propria;
+        mode_t modo;
+        ~Ripristina()
+        {
+            ::chmod(cartella.constData(), 0755);
+            ::chmod(propria.constData(), modo);
+        }
+    } ripristina{cartella, propria, comeEra.st_mode & 07777};
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+        // Some accounts may still write anywhere, or not reach the folder.
+        if (::access(cartella.constData(), W_OK) == 0 || ::access(cartella.constData(), X_OK) != 0)
+            ::_exit(77);
+        QString esito;
+        try {
+            esito = QStringLiteral("esito %1").arg(int(compattaArchivio(p)));
+        } catch (const db::DbError &e) {
+            esito = e.description();
+        } catch (...) {
+            esito = QStringLiteral("altro errore");
+        }
+        const QByteArray u = esito.toUtf8();
+        const bool scritto = ::write(tubo[1], u.constData(), size_t(u.size())) == u.size();
+        ::_exit(scritto ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    QByteArray letto;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) != 0;)
+        if (n > 0)
+            letto.append(buf, n);
+        else if (errno != EINTR)
+            break;
+    ::close(tubo[0]);
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato));
+    if (WEXITSTATUS(stato) == 77)
+        GTEST_SKIP() << "no account here is kept from writing in the folder";
+    ASSERT_EQ(WEXITSTATUS(stato), 0);
+    const QString messaggio = QString::fromUtf8(letto);
+    EXPECT_TRUE(messaggio.startsWith(QStringLiteral("La cartella degli archivi %1 e' di sola lettura").arg(dir.path())))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("permesso di scrivere nella cartella")) << messaggio.toStdString();
+    EXPECT_FALSE(messaggio.contains("in uso", Qt::CaseInsensitive)) << messaggio.toStdString();
+    EXPECT_EQ(contenuto(p.NomeArchivio), danneggiato);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*", "SKVPORTA_riparazione_*"}, QDir::Files).isEmpty());
 }
 
 TEST(NomeDanneggiato, BesideTheArchiveWithDateAndTime)

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -135,6 +137,47 @@ TEST_F(RiparazioneRicca, ACoverPageLeafLostLeavesEveryChildInItsTableAndTheCover
         EXPECT_TRUE(db::markedForReview(*db, codazi, cfd));
     }
     EXPECT_TRUE(messaggio.contains(QStringLiteral("\"DA COMPLETARE\""))) << messaggio.toStdString();
+}
+
+// The provinces' leaf of an archive of the current release lost (FO already
+// FC, PR added): the provinces put back from the template are those of that
+// release, and stay so once the menu's start has run the upgrade again.
+// The template's own (FO, no PR) would come back as provinces the office
+// never had, and FO stays beside FC wherever the upgrade's rename meets FC.
+TEST_F(RiparazioneRicca, ProvincesCompletedFromTheTemplateAreThoseOfTheArchivesRelease)
+{
+    std::multiset<std::string> attese;
+    for (const auto &[rowid, testo] : prima.righe.at("TABMIN_PROV"))
+        attese.insert(testo.toStdString());
+    ASSERT_EQ(std::count_if(attese.begin(), attese.end(), [](const std::string &t) { return t.rfind("FC|", 0) == 0; }), 1);
+    ASSERT_EQ(std::count_if(attese.begin(), attese.end(), [](const std::string &t) { return t.rfind("FO|", 0) == 0; }), 0);
+    auto province = [](db::Database &db) {
+        std::multiset<std::string> ora;
+        for (const auto &[rowid, testo] : test::righeDi(db, "TABMIN_PROV"))
+            ora.insert(testo.toStdString());
+        return ora;
+    };
+    int completate = 0;
+    for (const qint64 foglia : prima.foglie.at("TABMIN_PROV")) {
+        SCOPED_TRACE(foglia);
+        test::Danno d{QStringLiteral("foglia di TABMIN_PROV"), prima.file, {foglia}};
+        d.contenuto.replace((foglia - 1) * prima.pagina, prima.pagina, QByteArray(int(prima.pagina), '\0'));
+        scrivi(d.contenuto);
+        Riparazione r;
+        ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+        for (const db::SalvagedTable &t : r.resoconto.tables)
+            completate += t.name == "TABMIN_PROV" && t.fromTemplate > 0;
+        {
+            auto db = db::Database::open(p.NomeArchivio);
+            EXPECT_EQ(province(*db), attese) << "as the repair leaves them";
+            AGGIORNARELEASE(*db);
+            EXPECT_EQ(province(*db), attese) << "after the upgrade at the next start";
+            EXPECT_EQ(db->scalar("SELECT RELEASE FROM RELEASE").toInt(), kRilascioArchivio);
+            db->close();
+        }
+        test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, testoRiparazione(r), true);
+    }
+    EXPECT_GT(completate, 0) << "no damage had the provinces completed from the template";
 }
 
 // Bytes at random in a leaf: a text that is no valid text, an amount that
