@@ -41,7 +41,7 @@ TEST(PageImage, AWholeFileGivesItsSizeAndNameAndKeepsItsBytes)
 
 // What a damaged or foreign file yields: nothing to paint, found when the
 // file is read and not in the middle of a print.
-TEST(PageImage, BytesThatAreNoWholePngAreNull)
+TEST(PageImage, BytesThatAreNoWholeImageAreNull)
 {
     const QByteArray png = fileOf(20, 30), bmp = fileOf(20, 30, "BMP");
     ASSERT_FALSE(PageImage::fromBytes(png).isNull());
