@@ -15,7 +15,7 @@ void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &ti
 {
     if (!m_printer.jobOpen() && m_printer.paperSize() != PaperSize::A4)
         m_printer.setPaperSize(PaperSize::A4);
-    const QImage &img = m_immagini[m.pagina];
+    const PageImage &img = m_immagini[m.pagina];
     if (!img.isNull())
         STAMPAIMMAGINE(m_printer, img, 0.1, 0.1, 20, 28);
     const bool codiciDiversi = trimBlanks(t.CFDINSTAMPA) != trimBlanks(t.CFSINSTAMPA);

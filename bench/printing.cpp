@@ -14,6 +14,7 @@
 #include "printing/esecuzione.h"
 #include "printing/etichette.h"
 #include "platform/ui/qtprinter.h"
+#include "testsupport/immaginedipagina.h"
 #include "shared/print.h"
 
 #include <QDir>
@@ -71,9 +72,9 @@ void ripeti(const RecordingPrinter &r, Printer &p, const ImmaginiModuli &img)
 {
     bool fineLavoro = false;
     using K = RecordingPrinter::Item::Kind;
-    QHash<QString, const QImage *> perNome;
-    for (const QImage &i : img.immagini)
-        perNome.insert(i.text(QStringLiteral("nome")), &i);
+    QHash<QString, const PageImage *> perNome;
+    for (const PageImage &i : img.immagini)
+        perNome.insert(i.name(), &i);
     for (const auto &i : r.items()) {
         if (fineLavoro && (i.kind == K::Picture || i.kind == K::Text)) {
             p.newPage();
@@ -121,9 +122,7 @@ int main(int argc, char **argv)
     ImmaginiModuli immagini;
     const LarghezzaCampo larghezza = larghezzaDaArchivio(*db);
     for (const Modulo &m : moduli()) {
-        QImage img = disegnaModulo(m, caselle(m, larghezza, etichettaVoce));
-        img.setText(QStringLiteral("nome"), m.file);
-        immagini.immagini[size_t(m.pagina)] = img;
+        immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, caselle(m, larghezza, etichettaVoce)), m.file);
     }
     const QString riga = rigaDichiarazione(QStringLiteral("001"), QStringLiteral("RSSMRA70A01H501S"), {}, {},
                                      QStringLiteral("BENCH SRL"), {});

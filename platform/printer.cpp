@@ -114,7 +114,7 @@ double Printer::textHeight() const
     return lineHeight();
 }
 
-void Printer::paintPicture(const QImage &picture, double x, double y, double width,
+void Printer::paintPicture(const PageImage &picture, double x, double y, double width,
                            double height)
 {
     if (picture.isNull())
@@ -293,7 +293,7 @@ void RecordingPrinter::drawText(double x, double y, const QString &text)
     m_items.push_back(item);
 }
 
-void RecordingPrinter::drawPicture(const QImage &picture, double x, double y, double width,
+void RecordingPrinter::drawPicture(const PageImage &picture, double x, double y, double width,
                                    double height)
 {
     checkFailure();
@@ -303,7 +303,7 @@ void RecordingPrinter::drawPicture(const QImage &picture, double x, double y, do
     item.width = width;
     item.height = height;
     item.pictureSize = picture.size();
-    item.pictureName = picture.text(QStringLiteral("nome"));
+    item.pictureName = picture.name();
     m_items.push_back(item);
 }
 

@@ -5,7 +5,9 @@
 // job that starts by itself at the first thing drawn. Printer holds those
 // rules once; a backend only draws (QtPrinter on paper or PDF, RecordingPrinter
 // in tests).
-#include <QImage>
+#include "platform/pageimage.h"
+
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <QStringList>
@@ -96,7 +98,7 @@ public:
     // Paints the picture stretched into the rectangle (twips). A null picture
     // is ErrInvalidPicture; a width or height of 0 or less ErrInvalidArgument.
     // The current position does not move.
-    void paintPicture(const QImage &picture, double x, double y, double width, double height);
+    void paintPicture(const PageImage &picture, double x, double y, double width, double height);
 
     // Ends the current page; the next thing drawn goes on a new page. A page
     // that nothing was drawn on is still a page when newPage() ends it, but
@@ -177,7 +179,7 @@ protected:
     virtual void finishJob() = 0;  // ends the job and sends it
     virtual void abortJob() = 0;   // throws nothing: the job is dropped
     virtual void drawText(double x, double y, const QString &text) = 0; // text may be empty
-    virtual void drawPicture(const QImage &picture, double x, double y, double width,
+    virtual void drawPicture(const PageImage &picture, double x, double y, double width,
                              double height) = 0;
     virtual double measureWidth(const QString &text) const = 0;
     virtual double lineHeight() const = 0;
@@ -272,7 +274,7 @@ public:
         double fontSize = 0;
         bool bold = false;
         QSize pictureSize; // pictures: the size of the picture drawn
-        QString pictureName; // pictures: the image's "nome" text (the file it came from)
+        QString pictureName; // pictures: the image's name (the file it came from)
     };
 
     explicit RecordingPrinter(const QString &deviceName = QStringLiteral("Stampante di prova"));
@@ -309,7 +311,7 @@ protected:
     void finishJob() override;
     void abortJob() override;
     void drawText(double x, double y, const QString &text) override;
-    void drawPicture(const QImage &picture, double x, double y, double width,
+    void drawPicture(const PageImage &picture, double x, double y, double width,
                      double height) override;
     double measureWidth(const QString &text) const override;
     double lineHeight() const override;

@@ -185,14 +185,9 @@ QStringList ImmaginiModuli::carica(const QString &cartella)
     QStringList mancanti;
     for (const Modulo &m : moduli()) {
         const QString nome = cartella + QLatin1Char('/') + m.file;
-        QImage img(nome);
-        if (img.isNull()) {
+        immagini[size_t(m.pagina)] = PageImage::fromFile(nome, m.file);
+        if (immagini[size_t(m.pagina)].isNull())
             mancanti << nome;
-            immagini[size_t(m.pagina)] = QImage();
-            continue;
-        }
-        img.setText(QStringLiteral("nome"), m.file);
-        immagini[size_t(m.pagina)] = img;
     }
     return mancanti;
 }
@@ -303,7 +298,7 @@ void StampaPagine::stampaVoce(const Voce &v, const Fonti &f, double riga, bool v
 
 void StampaPagine::immagine(Pagina p)
 {
-    const QImage &img = m_immagini[p];
+    const PageImage &img = m_immagini[p];
     if (!img.isNull())
         STAMPAIMMAGINE(m_printer, img, 0.1, 0.1, 20, 28);
 }

@@ -13,7 +13,6 @@
 #include "platform/printer.h"
 
 #include <QHash>
-#include <QImage>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -90,8 +89,8 @@ private:
 // The nine model page images, in the order of the holders; a holder whose
 // file could not be read stays empty and paints nothing.
 struct ImmaginiModuli {
-    std::array<QImage, kNumeroPagine> immagini;
-    const QImage &operator[](Pagina p) const { return immagini[size_t(p)]; }
+    std::array<PageImage, kNumeroPagine> immagini;
+    const PageImage &operator[](Pagina p) const { return immagini[size_t(p)]; }
     // Loads every image from `cartella` ("MODULI770" of the program folder);
     // returns the full names of the files that could not be read.
     QStringList carica(const QString &cartella);

@@ -46,7 +46,7 @@ void STAMPATESTO(Printer &printer, double row, double column, QString &text)
     text = QString();
 }
 
-void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double top,
+void STAMPAIMMAGINE(Printer &printer, const PageImage &picture, double left, double top,
                     double width, double height)
 {
     printer.paintPicture(picture, twipsFromCm(left), twipsFromCm(top), twipsFromCm(width),

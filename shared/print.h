@@ -5,7 +5,6 @@
 // the caller's.
 #include "platform/printer.h"
 
-#include <QImage>
 #include <QString>
 
 namespace kv {
@@ -29,7 +28,7 @@ void STAMPATESTO(Printer &printer, double row, double column, QString &text);
 // Paints `picture` on the printer's current page stretched into the
 // rectangle `left`, `top`, `width`, `height` (cm; note the left edge comes
 // first, unlike STAMPATESTO). The first painting of a job opens it.
-void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double top,
+void STAMPAIMMAGINE(Printer &printer, const PageImage &picture, double left, double top,
                     double width, double height);
 
 // The lines a closing message adds for the files a printer wrote from its

@@ -12,6 +12,7 @@
 #include "printing/importi.h"
 #include "printing/posizioniriepilogo.h"
 #include "platform/ui/qtprinter.h"
+#include "testsupport/immaginedipagina.h"
 #include "shared/print.h"
 
 #include <QDir>
@@ -76,9 +77,7 @@ protected:
         const LarghezzaCampo larghezza = larghezzaDaArchivio(a.db());
         for (const Modulo &m : moduli()) {
             scatole[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce);
-            QImage img = disegnaModulo(m, scatole[size_t(m.pagina)]);
-            img.setText(QStringLiteral("nome"), m.file);
-            immagini.immagini[size_t(m.pagina)] = img;
+            immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, scatole[size_t(m.pagina)]), m.file);
         }
     }
     // Both kinds of set in both amount modes: four jobs.

@@ -1,4 +1,5 @@
 #include "platform/printer.h"
+#include "testsupport/immaginedipagina.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,11 @@ std::vector<RecordingPrinter::Item> itemsOf(const RecordingPrinter &p, Kind kind
     return out;
 }
 
-QImage smallPicture()
+kv::PageImage smallPicture()
 {
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(Qt::white);
-    return img;
+    return kv::immagineDiPagina(img, QStringLiteral("piccola.png"));
 }
 
 template <typename F>
@@ -221,7 +222,7 @@ TEST(Printer, RefusedRequests)
     EXPECT_EQ(p.fontSize(), 10);
     EXPECT_EQ(errorNumberOf([&] { p.setPaperSize(PaperSize::Custom); }),
               kv::ErrInvalidPropertyValue);
-    EXPECT_EQ(errorNumberOf([&] { p.paintPicture(QImage(), 0, 0, 10, 10); }),
+    EXPECT_EQ(errorNumberOf([&] { p.paintPicture(kv::PageImage(), 0, 0, 10, 10); }),
               kv::ErrInvalidPicture);
     EXPECT_EQ(errorNumberOf([&] { p.paintPicture(smallPicture(), 0, 0, 0, 10); }),
               kv::ErrInvalidArgument);
@@ -247,6 +248,7 @@ TEST(Printer, PicturesAreRecordedWithTheirRectangle)
     EXPECT_EQ(pics[0].width, 11340);
     EXPECT_EQ(pics[0].height, 15876);
     EXPECT_EQ(pics[0].pictureSize, QSize(4, 3));
+    EXPECT_EQ(pics[0].pictureName, "piccola.png");
     EXPECT_TRUE(p.jobOpen());
     EXPECT_EQ(p.currentX(), 5);
 }

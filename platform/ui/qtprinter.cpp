@@ -851,15 +851,30 @@ void QtPrinter::drawOnPage(const QPointF &at, const QString &text, const QFont &
     m_painter->drawText(at, text);
 }
 
-void QtPrinter::drawPicture(const QImage &picture, double x, double y, double width,
+void QtPrinter::drawPicture(const PageImage &image, double x, double y, double width,
                             double height)
 {
+    const QImage &picture = decoded(image);
     const QRectF rect(toDevice(x), toDevice(y), toDevice(width), toDevice(height));
     if (holding()) {
         m_held.push_back(Held{Held::Kind::Picture, {}, {}, {}, picture, rect});
         return;
     }
     drawOnPage(rect, picture);
+}
+
+const QImage &QtPrinter::decoded(const PageImage &image)
+{
+    for (const auto &[i, picture] : m_decoded)
+        if (i.sharesDataWith(image))
+            return picture;
+    QImage picture = QImage::fromData(image.bytes());
+    if (picture.isNull())
+        throw PrinterError(ErrInvalidPicture, QStringLiteral("Immagine non valida"));
+    if (m_decoded.size() >= 32) // a long life drawing ever new images
+        m_decoded.clear();
+    m_decoded.emplace_back(image, std::move(picture));
+    return m_decoded.back().second;
 }
 
 // The forms are one-bit pictures, white (0) and black (1), as their files

@@ -107,7 +107,7 @@ protected:
     void finishJob() override;
     void abortJob() override;
     void drawText(double x, double y, const QString &text) override;
-    void drawPicture(const QImage &picture, double x, double y, double width,
+    void drawPicture(const PageImage &picture, double x, double y, double width,
                      double height) override;
     double measureWidth(const QString &text) const override;
     double lineHeight() const override;
@@ -154,6 +154,10 @@ private:
     // Sets `font` on the painter, unless it holds it already, and returns
     // its table.
     GlyphTable &painterFont(const QFont &font);
+    // The picture of a page image, decoded once for each image (a run of
+    // many pages paints each model page many times); ErrInvalidPicture when
+    // its bytes do not decode.
+    const QImage &decoded(const PageImage &image);
     // The form a picture is handed to the painter in (see the definition).
     const QImage &onPaper(const QImage &picture);
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
@@ -213,6 +217,8 @@ private:
     // onPaper()'s masks, by the picture's cache key: made once, so that
     // every page drawing a form shares one copy of it in the file.
     std::vector<std::pair<qint64, QImage>> m_masks;
+    // decoded()'s pictures, by the image whose bytes they hold.
+    std::vector<std::pair<PageImage, QImage>> m_decoded;
     // painterFont()'s tables, of the open painter only (a new one may be
     // made for another resolution), and which of them is the font the
     // painter holds (-1: none yet).

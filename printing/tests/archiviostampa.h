@@ -4,6 +4,7 @@
 // positions typed from the page layouts.
 #include "printing/pagine.h"
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/immaginedipagina.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,7 @@ inline ImmaginiModuli immaginiDiProva()
     for (const Modulo &mod : moduli()) {
         QImage img(8, 8, QImage::Format_Mono);
         img.fill(1);
-        img.setText(QStringLiteral("nome"), mod.file);
-        m.immagini[size_t(mod.pagina)] = img;
+        m.immagini[size_t(mod.pagina)] = immagineDiPagina(img, mod.file);
     }
     return m;
 }

@@ -159,9 +159,7 @@ protected:
         larghezza = larghezzaDaArchivio(a.db());
         for (const Modulo &m : moduli()) {
             std::vector<Casella> c = caselle(m, larghezza, etichettaVoce);
-            QImage img = disegnaModulo(m, c);
-            img.setText(QStringLiteral("nome"), m.file);
-            immagini.immagini[size_t(m.pagina)] = img;
+            immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, c), m.file);
             scatole[size_t(m.pagina)] = c;
         }
     }
@@ -271,8 +269,7 @@ TEST_F(Aspetto, ImportiPiuLarghiNelleCaselleInEntrambiIModi)
     ImmaginiModuli disegni; // the program folder's images: headings and the balancing print's widths
     for (const Modulo &m : moduli()) {
         immagine[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
-        disegni.immagini[size_t(m.pagina)] = disegnaModulo(m, immagine[size_t(m.pagina)]);
-        disegni.immagini[size_t(m.pagina)].setText(QStringLiteral("nome"), m.file);
+        disegni.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, immagine[size_t(m.pagina)]), m.file);
     }
     for (int troncato : {0, 1}) {
         RecordingPrinter p;
@@ -306,8 +303,7 @@ TEST_F(Aspetto, ArchivioPienoValoriInteriNelleCaselleInEntrambiIModi)
     ImmaginiModuli disegni;
     for (const Modulo &m : moduli()) {
         immagine[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
-        disegni.immagini[size_t(m.pagina)] = disegnaModulo(m, immagine[size_t(m.pagina)]);
-        disegni.immagini[size_t(m.pagina)].setText(QStringLiteral("nome"), m.file);
+        disegni.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, immagine[size_t(m.pagina)]), m.file);
     }
     std::swap(immagini, disegni);
     for (int troncato : {0, 1}) {

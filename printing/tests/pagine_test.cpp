@@ -2,6 +2,8 @@
 // column the page layouts give, in their order and font size.
 #include "archiviostampa.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 
 using namespace kv;
@@ -687,4 +689,45 @@ TEST(RigaDatiCampi, PerNomeInOgniMaiuscoloDaOgniSelezione)
     EXPECT_TRUE(vuota(QStringLiteral("CFP")).isNull());
     vuota.imposta(QStringLiteral("cfp"), db::Value(1));
     EXPECT_EQ(vuota(QStringLiteral("CFP")).toInt(), 1);
+}
+
+// The model page images are read from the program folder as their files
+// hold them; a file missing or cut short is named, and its page paints
+// nothing, while the others load with the name of their file.
+TEST(ImmaginiModuliCaricate, OgniFileLettoEQuelliIllegibiliNominati)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const std::vector<Modulo> &m = moduli();
+    ASSERT_GE(m.size(), 3u);
+    QStringList attesi;
+    for (size_t k = 0; k < m.size(); ++k) {
+        QImage img(40 + int(k), 56, QImage::Format_Mono);
+        img.fill(0);
+        QByteArray bytes = immagineDiPagina(img).bytes();
+        const QString nome = cartella.filePath(m[k].file);
+        if (k == 0) {
+            attesi << nome; // missing
+            continue;
+        }
+        if (k == 2) {
+            bytes.chop(10); // cut short
+            attesi << nome;
+        }
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ImmaginiModuli immagini;
+    EXPECT_EQ(immagini.carica(cartella.path()), attesi);
+    for (size_t k = 0; k < m.size(); ++k) {
+        const PageImage &i = immagini[m[k].pagina];
+        if (k == 0 || k == 2) {
+            EXPECT_TRUE(i.isNull()) << m[k].file.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(i.isNull()) << m[k].file.toStdString();
+        EXPECT_EQ(i.size(), QSize(40 + int(k), 56));
+        EXPECT_EQ(i.name(), m[k].file);
+    }
 }

@@ -9,6 +9,7 @@
 #include "printing/etichette.h"
 #include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
+#include "testsupport/immaginedipagina.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     ImmaginiModuli immagini;
     const LarghezzaCampo larghezza = larghezzaDaArchivio(*db);
     for (const Modulo &m : moduli())
-        immagini.immagini[size_t(m.pagina)] = disegnaModulo(m, caselle(m, larghezza, etichettaVoce));
+        immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, caselle(m, larghezza, etichettaVoce)));
     StatoStampa stato;
     ScriptedMessages messaggi;
     EsecuzioneStampa run(*db, stato, immagini, messaggi, QStringLiteral("KVPRTFRM"));

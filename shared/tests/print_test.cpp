@@ -1,4 +1,5 @@
 #include "shared/print.h"
+#include "testsupport/immaginedipagina.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -150,7 +151,7 @@ TEST(StampaImmagine, StretchesThePictureIntoTheRectangle)
     RecordingPrinter p;
     QImage page(200, 280, QImage::Format_RGB32);
     page.fill(Qt::white);
-    kv::STAMPAIMMAGINE(p, page, 0.1, 0.1, 20, 28);
+    kv::STAMPAIMMAGINE(p, kv::immagineDiPagina(page), 0.1, 0.1, 20, 28);
     ASSERT_EQ(p.items().size(), 1u);
     const auto &i = p.items()[0];
     EXPECT_EQ(i.kind, Kind::Picture);
@@ -167,7 +168,7 @@ TEST(StampaImmagine, LeftComesFirst)
     RecordingPrinter p;
     QImage page(10, 10, QImage::Format_RGB32);
     page.fill(Qt::white);
-    kv::STAMPAIMMAGINE(p, page, 1, 2, 3, 4);
+    kv::STAMPAIMMAGINE(p, kv::immagineDiPagina(page), 1, 2, 3, 4);
     const auto &i = p.items()[0];
     EXPECT_EQ(i.x, 567);
     EXPECT_EQ(i.y, 1134);
@@ -179,7 +180,7 @@ TEST(StampaImmagine, AMissingPictureIsAnError)
 {
     RecordingPrinter p;
     try {
-        kv::STAMPAIMMAGINE(p, QImage(), 0.1, 0.1, 20, 28);
+        kv::STAMPAIMMAGINE(p, kv::PageImage(), 0.1, 0.1, 20, 28);
         FAIL() << "no error";
     } catch (const PrinterError &e) {
         EXPECT_EQ(e.number(), kv::ErrInvalidPicture);

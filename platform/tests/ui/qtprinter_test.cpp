@@ -2,6 +2,7 @@
 
 #include "applicazione.h"
 #include "testsupport/gancio.h"
+#include "testsupport/immaginedipagina.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,14 +49,14 @@ int pdfPageCount(const QString &path)
     return n;
 }
 
-QImage modelPage()
+kv::PageImage modelPage()
 {
     QImage img(400, 560, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int y = 0; y < img.height(); y += 20)
         for (int x = 0; x < img.width(); ++x)
             img.setPixel(x, y, qRgb(200, 0, 0));
-    return img;
+    return kv::immagineDiPagina(img);
 }
 
 template <typename F>
@@ -430,7 +431,7 @@ TEST_F(QtPrinterPdf, AFormPrintsBlackOnWhiteAndKeepsTheFileSmall)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm non installato";
-    const QImage form = formPicture();
+    const kv::PageImage form = kv::immagineDiPagina(formPicture());
     const auto printPages = [&](kv::Printer &p) {
         for (int page = 0; page < 3; ++page) {
             if (page > 0)
