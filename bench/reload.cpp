@@ -20,6 +20,7 @@
 //
 //   bench_reload [runs]        (default 9)
 #include "comune.h"
+#include "grezzo.h"
 #include "invio.h"
 #include "submission/scrittoriprogramma.h"
 #include "shared/elementiprevisti.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 
@@ -251,36 +253,47 @@ bench::Tempi staging(const QString &dir, const QString &file, std::int64_t *righ
     return t;
 }
 
-// The floor of the staging: the file read in blocks and `righe` rows of its
-// 24-character elements, in the order they stand, inserted plainly into a
-// temporary table of the same columns, in one transaction with one
-// prepared statement.
+// The floor of the staging, on SQLite's C interface: the file read in
+// blocks and `righe` rows of its 24-character elements, in the order they
+// stand, inserted plainly into a temporary table of the same columns, in
+// one transaction with one prepared statement.
 bench::Tempi baseStaging(const QString &dir, const QString &file, std::int64_t righe)
 {
-    auto db = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-    db->execute("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, "
-                "SERVIZIO TEXT)");
+    const bench::grezzo::Handle h(nuovoArchivio(dir, "BASE.MDB"), true);
+    h.esegui("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, SERVIZIO TEXT)");
     return bench::misura([&] {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
-        db::Transaction t(*db);
-        auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+        h.esegui("BEGIN");
+        sqlite3_stmt *ins = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+        const QByteArray cfd = CFD.toLatin1();
         std::int64_t n = 0;
+        char b[1900];
         while (n < righe) {
-            const QByteArray b = f.read(1900);
-            if (b.size() < 1900) {
+            if (f.read(b, sizeof b) < qint64(sizeof b)) {
                 f.seek(0);
                 continue;
             }
             // The elements of the record, up to the first one left blank.
             for (int k = 0; k < 75 && n < righe; ++k) {
-                const QByteArray e = b.mid(89 + 24 * k, 24);
-                if (e.startsWith("        "))
+                const char *e = b + 89 + 24 * k;
+                if (std::memcmp(e, "        ", 8) == 0)
                     break;
-                ins->execute({QString(), CFD, CFD, "PRC", "0000000000000001", QString::fromLatin1(e), QString::number(n++)});
+                sqlite3_bind_text(ins, 1, "", 0, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 2, cfd.constData(), int(cfd.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins, 3, cfd.constData(), int(cfd.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins, 4, "PRC", 3, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 5, "0000000000000001", 16, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 6, e, 24, SQLITE_STATIC);
+                const QByteArray servizio = QByteArray::number(qlonglong(n++));
+                sqlite3_bind_text(ins, 7, servizio.constData(), int(servizio.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(ins) != SQLITE_DONE)
+                    std::exit(1);
+                sqlite3_reset(ins);
             }
         }
-        t.commit();
+        sqlite3_finalize(ins);
+        h.esegui("COMMIT");
     });
 }
 
