@@ -79,10 +79,14 @@ inline std::int64_t scorri(sqlite3_stmt *st)
     return letti;
 }
 
-// Every row of `sql` stepped once.
-inline std::int64_t leggi(const Handle &h, const QByteArray &sql)
+// Every row of `sql` stepped once, its parameters bound to the texts
+// `parametri` in order.
+inline std::int64_t leggi(const Handle &h, const QByteArray &sql, std::initializer_list<QByteArray> parametri = {})
 {
     sqlite3_stmt *st = h.prepara(sql);
+    int n = 0;
+    for (const QByteArray &p : parametri)
+        sqlite3_bind_text(st, ++n, p.constData(), int(p.size()), SQLITE_TRANSIENT);
     const std::int64_t letti = scorri(st);
     sqlite3_finalize(st);
     return letti;
