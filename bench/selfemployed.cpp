@@ -3,8 +3,8 @@
 // certifications for 2000 of them. Both floors, measured in the same run on
 // the same archive, read the same rows once on SQLite's C interface (the
 // registry in its order, the company's certifications' payee codes) and
-// fill a list with the lines the job made (the list's lines, the listing's
-// printed texts). Every comparison runs in rounds (bench::confronta); the
+// write what the job made once (the list's lines filled into a list, the
+// listing's texts drawn again on the same kind of printer). Every comparison runs in rounds (bench::confronta); the
 // progress callback counts every payee, as the window's labels do; the
 // target of every ratio is 2.
 //
@@ -70,6 +70,26 @@ qsizetype base(const bench::grezzo::Handle &h, const QStringList &righe)
     return leggiRegistro(h) > 0 ? bench::elenca(righe) : 0;
 }
 
+// The listing's floor of its output: the texts it printed, drawn once
+// again, each at its place, font and page, on the same kind of printer.
+qsizetype ristampa(RecordingPrinter &q, const std::vector<RecordingPrinter::Item> &testi)
+{
+    q.clear();
+    int pagina = 1;
+    for (const RecordingPrinter::Item &t : testi) {
+        for (; pagina < t.page; ++pagina)
+            q.newPage();
+        q.setFontName(t.fontName);
+        q.setFontSize(t.fontSize);
+        q.setFontBold(t.bold);
+        q.setCurrentX(t.x);
+        q.setCurrentY(t.y);
+        q.write(t.text);
+    }
+    q.endDoc();
+    return qsizetype(q.items().size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,10 +146,11 @@ int main(int argc, char **argv)
         });
     };
     stampa();
-    const QStringList stampate = p.textStrings();
+    const std::vector<RecordingPrinter::Item> stampati = p.texts();
+    RecordingPrinter copia;
     const bench::Confronto listato = bench::confronta(giri, stampa, [&] {
         return bench::misura([&] {
-            if (base(grezzo, stampate) != stampate.size())
+            if (leggiRegistro(grezzo) == 0 || ristampa(copia, stampati) <= qsizetype(stampati.size()))
                 std::exit(1);
         });
     });
@@ -140,7 +161,7 @@ int main(int argc, char **argv)
     std::printf("list baseline: the same rows stepped once with the SQLite C interface, the same lines listed\n");
     bool ok = bench::riepiloga("fee payee list", lista, 2);
     std::printf("check listing: %lld certifications, %d pages\n", static_cast<long long>(totale), pagine);
-    std::printf("listing baseline: the same rows stepped once with the SQLite C interface, the printed lines listed\n");
+    std::printf("listing baseline: the same rows stepped once with the SQLite C interface, the printed texts drawn once\n");
     ok = bench::riepiloga("check listing", listato, 2) && ok;
     return ok ? 0 : 2;
 }
