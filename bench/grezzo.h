@@ -30,6 +30,9 @@ public:
             std::fprintf(stderr, "the floor cannot open %s\n", qPrintable(percorso));
             std::exit(1);
         }
+        // A writer keeps the archive's rule, as the suite opens it.
+        if (scrittura)
+            esegui("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=ON");
     }
     ~Handle() { sqlite3_close_v2(h_); }
     Handle(const Handle &) = delete;

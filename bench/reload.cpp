@@ -4,11 +4,13 @@
 //    the submission benchmark's archive (records as the suite shapes them,
 //    the file filled up to the last declaration it can hold whole),
 //    against reading the file in 1900-byte blocks plus as many plain
-//    inserts into a temporary table in one transaction;
+//    inserts into a temporary table in one transaction, on SQLite's C
+//    interface;
 //  - reloading a declaration of 2,000 employee-income and 500
-//    self-employment certifications and 24 ST rows, against reading the
+//    self-employment certifications and 24 ST rows, against stepping the
 //    declaration's staged rows once plus the same rows (the ones the reload
-//    wrote, read back) inserted plainly in one transaction;
+//    wrote, read back) inserted plainly in one transaction, on SQLite's C
+//    interface;
 //  - and the peak memory of the process while a file of 50,000 records is
 //    staged (five elements a record, 250,000 rows).
 //
@@ -332,10 +334,25 @@ bench::Tempi ricaricaDichiarazione(const QString &dir, const QString &file, QStr
 const QStringList kTabelleRicaricate{"FRONTESPIZIO", "QUADROST",     "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
                                      "QUADROLDIP3",  "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"};
 
-// The floor of the reload: the declaration's staged rows read once through
-// a forward cursor, as the reload reads them, and the very rows the reload
-// wrote (read from the archive `riferimento` a reload filled) inserted
-// plainly in one transaction, one prepared statement a table.
+// Binds `v` to parameter `i` of `st` in its own type.
+void lega(sqlite3_stmt *st, int i, const db::Value &v)
+{
+    if (v.isInteger())
+        sqlite3_bind_int64(st, i, v.toInt());
+    else if (v.isReal())
+        sqlite3_bind_double(st, i, v.toDouble());
+    else if (v.isText()) {
+        const QByteArray t = std::get<QString>(v.raw()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_bind_null(st, i);
+}
+
+// The floor of the reload, on SQLite's C interface: the declaration's
+// staged rows (copied, before the clock starts, into a temporary table of
+// the floor's own handle) stepped once, and the very rows the reload wrote
+// (read from the archive `riferimento` a reload filled) inserted plainly in
+// one transaction, one prepared statement a table.
 bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString &riferimento)
 {
     std::vector<RigheTabella> scritte;
@@ -343,21 +360,51 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
         auto r = db::Database::open(riferimento);
         scritte = leggiRighe(*r, kTabelleRicaricate);
     }
-    auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-    ricarica::Caricamento c(*db2);
-    c.inizia();
-    c.caricaFile(file);
+    const QString archivio = nuovoArchivio(dir, "BASE.MDB");
+    std::vector<db::Params> staged;
+    {
+        auto d = db::Database::open(archivio);
+        ricarica::Caricamento c(*d);
+        c.inizia();
+        c.caricaFile(file);
+        auto q = d->openCursor("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid", {CFD});
+        while (q->next())
+            staged.push_back({q->field(0), q->field(1), q->field(2), q->field(3)});
+    }
+    const bench::grezzo::Handle h(archivio, true);
+    h.esegui("CREATE TEMP TABLE PROVA (CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT)");
+    h.esegui("BEGIN");
+    sqlite3_stmt *copia = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?)");
+    for (const db::Params &p : staged) {
+        for (int i = 0; i < 4; ++i)
+            lega(copia, i + 1, p[size_t(i)]);
+        sqlite3_step(copia);
+        sqlite3_reset(copia);
+    }
+    sqlite3_finalize(copia);
+    h.esegui("COMMIT");
     return bench::misura([&] {
-        if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid", {CFD}) ==
-            0)
+        if (bench::grezzo::leggi(h, "SELECT CFS, CFP, SEQ, CAMPO FROM PROVA ORDER BY rowid") == 0)
             std::exit(1);
-        db::Transaction t(*db2);
+        h.esegui("BEGIN");
         for (const RigheTabella &r : scritte) {
-            auto ins = db2->prepareInsert(r.tabella, r.colonne);
-            for (const db::Params &p : r.righe)
-                ins->execute(p);
+            QStringList segni;
+            for (qsizetype i = 0; i < r.colonne.size(); ++i)
+                segni << QStringLiteral("?");
+            sqlite3_stmt *ins = h.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(r.tabella, r.colonne.join(QStringLiteral(", ")),
+                                                   segni.join(QStringLiteral(", ")))
+                                              .toUtf8());
+            for (const db::Params &p : r.righe) {
+                for (size_t i = 0; i < p.size(); ++i)
+                    lega(ins, int(i) + 1, p[i]);
+                if (sqlite3_step(ins) != SQLITE_DONE)
+                    std::exit(1);
+                sqlite3_reset(ins);
+            }
+            sqlite3_finalize(ins);
         }
-        t.commit();
+        h.esegui("COMMIT");
     });
 }
 
@@ -454,8 +501,8 @@ int main(int argc, char **argv)
     std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
                 "certifications/s (medians of the warm rounds)\n",
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
-    std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
-                "transaction\n");
+    std::printf("baseline: the declaration's staged rows stepped once, the rows the reload wrote inserted plainly in one "
+                "transaction, on the SQLite C interface\n");
     ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, kMuro) && ok;
     ok = bench::riepiloga("reload, warm rounds", cr, 2, kMuro) && ok;
     return ok ? 0 : 2;
