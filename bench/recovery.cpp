@@ -22,6 +22,7 @@
 //
 //   bench_recovery [fee payees]        (default 5000)
 #include "comune.h"
+#include "grezzo.h"
 #include "platform/archive.h"
 #include "printing/ui/finestrastampa.h"
 #include "recovery/recupero.h"
@@ -270,11 +271,11 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
                         kRigheSelezione);
     }
     stampaSelezione(nome, f.w->List1->count(), riempimento, selezione);
-    auto precedente = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
-    const QString sql = tipo == TipoRecupero::Fornitori
-                            ? QStringLiteral("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, FORN_23 "
-                                             "FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE")
-                            : QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP");
+    const bench::grezzo::Handle precedente(QDir(cartella).filePath(kArchivioPrecedente));
+    const QByteArray sql = tipo == TipoRecupero::Fornitori
+                               ? QByteArray("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, FORN_23 "
+                                            "FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE")
+                               : QByteArray("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP");
     confrontaSelezione(
         nome, *f.w->List1,
         [&] {
@@ -284,7 +285,7 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
             QCoreApplication::processEvents();
         },
         [&] {
-            if (bench::leggiRighe(*precedente, sql) == 0)
+            if (bench::grezzo::leggi(precedente, sql) == 0)
                 std::exit(1);
         },
         3);

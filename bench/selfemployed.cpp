@@ -70,26 +70,6 @@ qsizetype base(const bench::grezzo::Handle &h, const QStringList &righe)
     return leggiRegistro(h) > 0 ? bench::elenca(righe) : 0;
 }
 
-// The listing's floor of its output: the texts it printed, drawn once
-// again, each at its place, font and page, on the same kind of printer.
-qsizetype ristampa(RecordingPrinter &q, const std::vector<RecordingPrinter::Item> &testi)
-{
-    q.clear();
-    int pagina = 1;
-    for (const RecordingPrinter::Item &t : testi) {
-        for (; pagina < t.page; ++pagina)
-            q.newPage();
-        q.setFontName(t.fontName);
-        q.setFontSize(t.fontSize);
-        q.setFontBold(t.bold);
-        q.setCurrentX(t.x);
-        q.setCurrentY(t.y);
-        q.write(t.text);
-    }
-    q.endDoc();
-    return qsizetype(q.items().size());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,7 +130,7 @@ int main(int argc, char **argv)
     RecordingPrinter copia;
     const bench::Confronto listato = bench::confronta(giri, stampa, [&] {
         return bench::misura([&] {
-            if (leggiRegistro(grezzo) == 0 || ristampa(copia, stampati) <= qsizetype(stampati.size()))
+            if (leggiRegistro(grezzo) == 0 || bench::ristampa(copia, stampati) <= qsizetype(stampati.size()))
                 std::exit(1);
         });
     });
