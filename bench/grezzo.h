@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/value.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -102,6 +104,20 @@ inline std::int64_t leggiTabelle(const Handle &h, std::initializer_list<const ch
     for (const char *t : tabelle)
         letti += leggi(h, QByteArray("SELECT * FROM ") + t);
     return letti;
+}
+
+// Binds `v` to parameter `i` of `st` in its own type.
+inline void lega(sqlite3_stmt *st, int i, const db::Value &v)
+{
+    if (v.isInteger())
+        sqlite3_bind_int64(st, i, v.toInt());
+    else if (v.isReal())
+        sqlite3_bind_double(st, i, v.toDouble());
+    else if (v.isText()) {
+        const QByteArray t = std::get<QString>(v.raw()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_bind_null(st, i);
 }
 
 // Writes `righe` lines of a record (1898 characters and CR LF) into `file`,

@@ -334,20 +334,6 @@ bench::Tempi ricaricaDichiarazione(const QString &dir, const QString &file, QStr
 const QStringList kTabelleRicaricate{"FRONTESPIZIO", "QUADROST",     "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
                                      "QUADROLDIP3",  "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"};
 
-// Binds `v` to parameter `i` of `st` in its own type.
-void lega(sqlite3_stmt *st, int i, const db::Value &v)
-{
-    if (v.isInteger())
-        sqlite3_bind_int64(st, i, v.toInt());
-    else if (v.isReal())
-        sqlite3_bind_double(st, i, v.toDouble());
-    else if (v.isText()) {
-        const QByteArray t = std::get<QString>(v.raw()).toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    } else
-        sqlite3_bind_null(st, i);
-}
-
 // The floor of the reload, on SQLite's C interface: the declaration's
 // staged rows (copied, before the clock starts, into a temporary table of
 // the floor's own handle) stepped once, and the very rows the reload wrote
@@ -377,7 +363,7 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
     sqlite3_stmt *copia = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?)");
     for (const db::Params &p : staged) {
         for (int i = 0; i < 4; ++i)
-            lega(copia, i + 1, p[size_t(i)]);
+            bench::grezzo::lega(copia, i + 1, p[size_t(i)]);
         sqlite3_step(copia);
         sqlite3_reset(copia);
     }
@@ -397,7 +383,7 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
                                               .toUtf8());
             for (const db::Params &p : r.righe) {
                 for (size_t i = 0; i < p.size(); ++i)
-                    lega(ins, int(i) + 1, p[i]);
+                    bench::grezzo::lega(ins, int(i) + 1, p[i]);
                 if (sqlite3_step(ins) != SQLITE_DONE)
                     std::exit(1);
                 sqlite3_reset(ins);
