@@ -155,6 +155,9 @@ bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64
     }
     d.reset();
     const bench::grezzo::Handle h(percorso, true);
+    // Checking the rows each row hangs on is the merge's work, which the
+    // ratio counts: the floor only writes.
+    h.esegui("PRAGMA foreign_keys = OFF");
     return bench::misura([&] {
         h.esegui("BEGIN");
         // One statement per table and kind of change, prepared once.
