@@ -107,30 +107,32 @@ int copia(const QString &cartella, bench::Tempi &tempo, double &secondiLista, in
     return copiate;
 }
 
-// The baseline: the previous year's table read, as many rows inserted as
-// the run copies, in one transaction with one prepared statement.
+// The baseline, on SQLite's C interface: the previous year's table stepped
+// once, as many of its rows inserted as the run copies (each under a new
+// code), in one transaction with one prepared statement.
 bench::Tempi baseline(const QString &cartella, int copiate)
 {
     return bench::misura([&] {
-        auto p = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
-        auto c = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
-        std::vector<db::Params> righe;
-        auto q = p->openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE"));
-        for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            db::Params r;
-            for (int i = 0; i < 15; ++i)
-                r.push_back(q->field(i));
-            righe.push_back(std::move(r));
-        }
-        db::Transaction t(*c);
+        const bench::grezzo::Handle p(QDir(cartella).filePath(kArchivioPrecedente));
+        const bench::grezzo::Handle c(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")), true);
+        sqlite3_stmt *q = p.prepara("SELECT * FROM PERCPARCELLE");
+        c.esegui("BEGIN");
         // The insert prepared once for every row.
-        auto inserisci = c->prepareStatement(kInserisci);
-        for (int i = 0; i < copiate; ++i) {
-            db::Params r = righe[size_t(i)];
-            r[0] = QStringLiteral("NEW%1").arg(i, 13, 10, QLatin1Char('0'));
-            inserisci->execute(r);
+        sqlite3_stmt *inserisci = c.prepara(kInserisci.toUtf8());
+        for (int i = 0; sqlite3_step(q) == SQLITE_ROW; ++i) {
+            if (i >= copiate)
+                continue;
+            const QByteArray codice = "NEW" + QByteArray::number(i).rightJustified(13, '0');
+            sqlite3_bind_text(inserisci, 1, codice.constData(), int(codice.size()), SQLITE_TRANSIENT);
+            for (int k = 1; k < 15; ++k)
+                sqlite3_bind_value(inserisci, k + 1, sqlite3_column_value(q, k));
+            if (sqlite3_step(inserisci) != SQLITE_DONE)
+                std::exit(1);
+            sqlite3_reset(inserisci);
         }
-        t.commit();
+        sqlite3_finalize(inserisci);
+        sqlite3_finalize(q);
+        c.esegui("COMMIT");
     });
 }
 
@@ -288,7 +290,7 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
             if (bench::grezzo::leggi(precedente, sql) == 0)
                 std::exit(1);
         },
-        3);
+        2);
 }
 
 // KVPRTFRM: the list of certifications filled with as many lines, then
@@ -388,7 +390,7 @@ int main(int argc, char **argv)
                 scartate, bench::mediana(c.run), bench::mediana(liste));
     std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
                 bench::mediana(c.base));
-    sopraObiettivo = !bench::riepiloga("recovery", c, 3);
+    sopraObiettivo = !bench::riepiloga("recovery", c, 2);
 
     // Select all: archives of 10,000 fee payees and 10,000 senders.
     const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));
