@@ -17,7 +17,7 @@
 // Each comparison runs in rounds, each between two baselines
 // (bench::confronta), first each round and baseline in a process of its own,
 // then warm in this one, and prints the median ratios against their targets
-// (processor time below 2, wall time below 2.5); the exit code is 2 when a
+// (processor and wall time below 2); the exit code is 2 when a
 // line is above its target.
 //
 //   bench_reload [runs]        (default 9)
@@ -460,12 +460,8 @@ int main(int argc, char **argv)
     std::printf("staging: %.0f records/s, baseline %.0f records/s (medians of the warm rounds)\n",
                 record / bench::mediana(cs.run), record / bench::mediana(cs.base));
     std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
-    // The staging and the reload wait about as their floors do (wall-time
-    // ratios near 1): one made three times slower by a wait reads about 3,
-    // so their wall time is held to 2.5.
-    constexpr double kMuro = 2.5;
-    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, kMuro);
-    ok = bench::riepiloga("staging, warm rounds", cs, 2, kMuro) && ok;
+    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2);
+    ok = bench::riepiloga("staging, warm rounds", cs, 2) && ok;
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
@@ -489,7 +485,7 @@ int main(int argc, char **argv)
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
     std::printf("baseline: the declaration's staged rows stepped once, the rows the reload wrote inserted plainly in one "
                 "transaction, on the SQLite C interface\n");
-    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, kMuro) && ok;
-    ok = bench::riepiloga("reload, warm rounds", cr, 2, kMuro) && ok;
+    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2) && ok;
+    ok = bench::riepiloga("reload, warm rounds", cr, 2) && ok;
     return ok ? 0 : 2;
 }
