@@ -120,6 +120,19 @@ inline void lega(sqlite3_stmt *st, int i, const db::Value &v)
         sqlite3_bind_null(st, i);
 }
 
+// Runs the write `st` once with `valori` bound in order, and resets it;
+// a floor whose write fails cannot run.
+inline void scrivi(sqlite3_stmt *st, const std::vector<db::Value> &valori)
+{
+    for (size_t i = 0; i < valori.size(); ++i)
+        lega(st, int(i) + 1, valori[i]);
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        std::fprintf(stderr, "a floor's write failed\n");
+        std::exit(1);
+    }
+    sqlite3_reset(st);
+}
+
 // Writes `righe` lines of a record (1898 characters and CR LF) into `file`,
 // about a megabyte a call, unbuffered: the bytes of a run written once.
 inline void scriviRighe(const QString &file, std::int64_t righe)

@@ -166,13 +166,8 @@ bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64
             sqlite3_stmt *&st = preparati[g.sql];
             if (!st)
                 st = h.prepara(g.sql.toUtf8());
-            for (const db::Params &p : g.righe) {
-                for (size_t i = 0; i < p.size(); ++i)
-                    bench::grezzo::lega(st, int(i) + 1, p[i]);
-                if (sqlite3_step(st) != SQLITE_DONE)
-                    std::exit(1);
-                sqlite3_reset(st);
-            }
+            for (const db::Params &p : g.righe)
+                bench::grezzo::scrivi(st, p);
         }
         for (const auto &[sql, st] : preparati)
             sqlite3_finalize(st);

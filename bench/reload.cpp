@@ -361,12 +361,8 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
     h.esegui("CREATE TEMP TABLE PROVA (CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT)");
     h.esegui("BEGIN");
     sqlite3_stmt *copia = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?)");
-    for (const db::Params &p : staged) {
-        for (int i = 0; i < 4; ++i)
-            bench::grezzo::lega(copia, i + 1, p[size_t(i)]);
-        sqlite3_step(copia);
-        sqlite3_reset(copia);
-    }
+    for (const db::Params &p : staged)
+        bench::grezzo::scrivi(copia, p);
     sqlite3_finalize(copia);
     h.esegui("COMMIT");
     return bench::misura([&] {
@@ -381,13 +377,8 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
                                               .arg(r.tabella, r.colonne.join(QStringLiteral(", ")),
                                                    segni.join(QStringLiteral(", ")))
                                               .toUtf8());
-            for (const db::Params &p : r.righe) {
-                for (size_t i = 0; i < p.size(); ++i)
-                    bench::grezzo::lega(ins, int(i) + 1, p[i]);
-                if (sqlite3_step(ins) != SQLITE_DONE)
-                    std::exit(1);
-                sqlite3_reset(ins);
-            }
+            for (const db::Params &p : r.righe)
+                bench::grezzo::scrivi(ins, p);
             sqlite3_finalize(ins);
         }
         h.esegui("COMMIT");
