@@ -3,6 +3,7 @@
 // write, the median of its timings, and message boxes that answer OK.
 #include "platform/archive.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "shared/archivio.h"
 
@@ -195,18 +196,6 @@ inline const char *sopra(bool oltre)
     return !oltre;
 }
 
-// The floor of a list's reads: every row of `sql` through a forward cursor,
-// each field taken as text. Returns the characters read.
-inline qsizetype leggiRighe(db::Database &db, const QString &sql, const db::Params &parametri = {})
-{
-    qsizetype letti = 0;
-    auto c = db.openCursor(sql, parametri);
-    while (c->next())
-        for (int i = 0; i < c->columnCount(); ++i)
-            letti += c->field(i).toText().size();
-    return letti;
-}
-
 // The floor of filling a list: a list of the lines `righe`, each added in
 // turn. Returns its count.
 inline qsizetype elenca(const QStringList &righe)
@@ -215,6 +204,27 @@ inline qsizetype elenca(const QStringList &righe)
     for (const QString &r : righe)
         l << r;
     return l.size();
+}
+
+// The floor of a listing's output: the texts it printed, drawn once again,
+// each at its place, font and page, on the same kind of printer. Returns
+// the items recorded.
+inline qsizetype ristampa(RecordingPrinter &q, const std::vector<RecordingPrinter::Item> &testi)
+{
+    q.clear();
+    int pagina = 1;
+    for (const RecordingPrinter::Item &t : testi) {
+        for (; pagina < t.page; ++pagina)
+            q.newPage();
+        q.setFontName(t.fontName);
+        q.setFontSize(t.fontSize);
+        q.setFontBold(t.bold);
+        q.setCurrentX(t.x);
+        q.setCurrentY(t.y);
+        q.write(t.text);
+    }
+    q.endDoc();
+    return qsizetype(q.items().size());
 }
 
 // Answers every message with the one answer it was given.

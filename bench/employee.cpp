@@ -3,15 +3,15 @@
 // " - S"/" - N" marks and the check listing of that list on the recording
 // printer, each against a baseline measured in the same run on the same
 // archive, in rounds (bench::confronta): for the list the floor of its work
-// (the company's certified payees, payees and heirs read through forward
-// cursors, a list filled with the same lines); for the listing one ordered
-// scan of the company's payees and one walk of its certifications' payee
-// codes. Prints the medians, the median ratios and the processor-time
-// ratios (list below 3, listing below 2) and the peak memory of the process
-// (getrusage).
+// (the company's certified payees, payees and heirs stepped once on SQLite's
+// C interface, a list filled with the same lines); for the listing the
+// company's payees in order and its certifications' payee codes, stepped
+// once, and the listing's texts drawn once on the same kind of printer. Prints the medians, the median ratios and the processor-time ratios
+// (every target 2) and the peak memory of the process (getrusage).
 //
 //   bench_employee [runs]        (default 9)
 #include "comune.h"
+#include "grezzo.h"
 #include "employee/certificazioni.h"
 #include "employee/listacontrollo.h"
 #include "platform/archive.h"
@@ -65,34 +65,29 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-// The floor of the listing: the company's payees read in one ordered scan
-// and its certifications' payee codes in one walk of their index, the
-// reads the listing makes.
-void baseline(db::Database &db)
+// The floor of the listing: the company's payees in order and its
+// certifications' payee codes, each stepped once on SQLite's C interface,
+// the reads the listing makes.
+void baseline(const bench::grezzo::Handle &h)
 {
-    const qsizetype letti =
-        bench::leggiRighe(db, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
-                                             "ORDER BY CODAZI, CFP"),
-                          {QStringLiteral("001")});
-    auto c = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
-                           {QStringLiteral("001"), kCfd, kCfd});
-    std::int64_t n = 0;
-    while (c->next())
-        n += !c->field(0).toText().isEmpty();
-    if (letti == 0 || n != 15000)
-        std::fprintf(stderr, "baseline counted %lld certifications\n", static_cast<long long>(n));
+    const QByteArray cfd = kCfd.toLatin1();
+    const std::int64_t letti = bench::grezzo::leggi(
+        h, "SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? ORDER BY CODAZI, CFP", {"001"});
+    const std::int64_t n =
+        bench::grezzo::leggi(h, "SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?", {"001", cfd, cfd});
+    if (letti == 0 || n == 0)
+        std::exit(1);
 }
 
 // The floor of the list: the company's certified payees, its payees and
-// heirs read once through forward cursors, and a list filled with the
+// heirs stepped once on SQLite's C interface, and a list filled with the
 // lines `righe`.
-void baselineLista(db::Database &db, const QStringList &righe)
+void baselineLista(const bench::grezzo::Handle &h, const QStringList &righe)
 {
-    const qsizetype letti =
-        bench::leggiRighe(db, QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
-                          {QStringLiteral("001"), kCfd, kCfd}) +
-        bench::leggiRighe(db, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
-                          {QStringLiteral("001")});
+    const QByteArray cfd = kCfd.toLatin1();
+    const std::int64_t letti =
+        bench::grezzo::leggi(h, "SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?", {"001", cfd, cfd}) +
+        bench::grezzo::leggi(h, "SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?", {"001"});
     if (letti == 0 || bench::elenca(righe) != righe.size())
         std::exit(1);
 }
@@ -111,6 +106,7 @@ int main(int argc, char **argv)
     ScriptedMessages m;
     GestioneDipendenti g(a, m, QString());
     g.APRITAB();
+    const bench::grezzo::Handle grezzo(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
     ListaControlloDipendenti lista(a, m, QString());
     IntestazioneListaControllo intestazione;
     intestazione.codiceAzienda = intestazione.codiceDichiarante = QStringLiteral(" 001");
@@ -142,9 +138,14 @@ int main(int argc, char **argv)
         [&] {
             return bench::misura([&] {
                 for (int v = 0; v < kVolte; ++v)
-                    baselineLista(*a.DBArchivio, l);
+                    baselineLista(grezzo, l);
             });
         });
+    // The listing's floor draws the texts of a listing once again.
+    p.clear();
+    lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
+    const std::vector<RecordingPrinter::Item> stampati = p.texts();
+    RecordingPrinter copia;
     const bench::Confronto listato = bench::confronta(
         giri,
         [&] {
@@ -158,20 +159,20 @@ int main(int argc, char **argv)
         },
         [&] {
             return bench::misura([&] {
-                for (int v = 0; v < kVolteListato; ++v)
-                    baseline(*a.DBArchivio);
+                for (int v = 0; v < kVolteListato; ++v) {
+                    baseline(grezzo);
+                    if (bench::ristampa(copia, stampati) <= qsizetype(stampati.size()))
+                        std::exit(1);
+                }
             });
         });
     g.CHIUDITAB();
     std::printf("payee list: %lld lines; check listing total %lld; %d lists and %d listings a round\n",
                 static_cast<long long>(l.size()), static_cast<long long>(totale), kVolte, kVolteListato);
-    std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
-    bool ok = bench::riepiloga("payee list", elenco, 3);
-    std::printf("listing baseline: ordered scan of the payees + one walk of the certifications' codes\n");
-    // The listing's wall-time ratio sits near its processor-time one (1.1-1.7
-    // on a busy machine): a wall target of 2.5 is crossed by a wait making
-    // it three times slower, 3 might not be.
-    ok = bench::riepiloga("check listing", listato, 2, 2.5) && ok;
+    std::printf("list baseline: the same rows stepped once with the SQLite C interface, the same lines listed\n");
+    bool ok = bench::riepiloga("payee list", elenco, 2);
+    std::printf("listing baseline: the payees in order and the certifications' codes stepped once with the SQLite C interface, the printed texts drawn once\n");
+    ok = bench::riepiloga("check listing", listato, 2) && ok;
     std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return ok ? 0 : 2;
 }

@@ -13,6 +13,7 @@
 //                              own process: the files are read record by
 //                              record, so the two stay within 5 MB.
 #include "comune.h"
+#include "grezzo.h"
 #include "import/importazione.h"
 #include "import/tests/generatore.h"
 
@@ -86,45 +87,71 @@ private:
 
 Tempi baseline(const QString &dir, const QString &cartella)
 {
-    auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("BASE.MDB")));
+    const QString archivio = nuovoArchivio(dir, QStringLiteral("BASE.MDB"));
     const Righe righe[] = {{"FRONTESPIZIO", "FRONTE.TXT", 928},  {"PERCETTORI", "ANAGPERC.TXT", 190},
                            {"PERCPARCELLE", "ANAGPARC.TXT", 304}, {"QUADROLDIP1", "QUADIP1.TXT", 834},
                            {"QUADROLDIP2", "QUADIP2.TXT", 928},   {"QUADROLDIP3", "QUADIP3.TXT", 1304},
                            {"QUADROLDIP4", "QUADIP4.TXT", 791},   {"QUADROLAUT", "PARCELLE.TXT", 202},
                            {"QUADROST", "QUADST.TXT", 137}};
+    // The same columns the import writes, each to be given a plain value:
+    // its name and whether it holds text, read before the clock starts.
+    struct Colonne {
+        QStringList nomi;
+        std::vector<bool> testo;
+    };
+    std::vector<Colonne> colonne;
+    {
+        auto db = db::Database::open(archivio);
+        for (const Righe &r : righe) {
+            Colonne c;
+            for (const db::Column &col : db->tableInfo(QString::fromLatin1(r.tabella)).columns) {
+                c.nomi << col.name;
+                c.testo.push_back(col.isText);
+            }
+            colonne.push_back(std::move(c));
+        }
+    }
+    const bench::grezzo::Handle h(archivio, true);
     // The floor's plain values name no parent: checking the rows each hangs
     // on is the import's work, which the ratio counts.
-    db->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    h.esegui("PRAGMA foreign_keys = OFF");
     const Cronometro c;
-    db::Transaction tr(*db);
-    for (const Righe &r : righe) {
+    h.esegui("BEGIN");
+    for (size_t t = 0; t < std::size(righe); ++t) {
+        const Righe &r = righe[t];
+        const Colonne &col = colonne[t];
         QFile f(cartella + QLatin1Char('/') + QLatin1String(r.file));
         f.open(QIODevice::ReadOnly);
         const QByteArray dati = f.readAll();
         const int n = int(dati.size() / r.lunghezza);
-        // The same columns the import writes, each given a plain value.
-        const db::TableInfo &info = db->tableInfo(QString::fromLatin1(r.tabella));
-        QStringList nomi, segni;
-        db::Params valori;
-        for (const db::Column &c : info.columns) {
-            nomi << c.name;
+        int chiave = int(col.nomi.indexOf(QStringLiteral("CFP")));
+        if (chiave < 0)
+            chiave = int(col.nomi.indexOf(QStringLiteral("SEQ")));
+        if (chiave < 0)
+            chiave = int(col.nomi.indexOf(QStringLiteral("CODAZI")));
+        const int seq = int(col.nomi.indexOf(QStringLiteral("SEQ")));
+        QStringList segni;
+        for (qsizetype i = 0; i < col.nomi.size(); ++i)
             segni << QStringLiteral("?");
-            valori.push_back(c.isText ? db::Value(QStringLiteral("A")) : db::Value(1.5));
-        }
-        int chiave = int(nomi.indexOf(QStringLiteral("CFP")));
-        if (chiave < 0)
-            chiave = int(nomi.indexOf(QStringLiteral("SEQ")));
-        if (chiave < 0)
-            chiave = int(nomi.indexOf(QStringLiteral("CODAZI")));
-        auto ins = db->prepareStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(r.tabella), nomi.join(','), segni.join(',')));
+        sqlite3_stmt *ins = h.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(QLatin1String(r.tabella), col.nomi.join(','), segni.join(','))
+                                          .toUtf8());
         for (int i = 0; i < n; ++i) {
-            valori[size_t(chiave)] = db::Value(std::int64_t(i));   // keys stay unique
-            if (nomi.contains(QStringLiteral("SEQ")))
-                valori[size_t(nomi.indexOf(QStringLiteral("SEQ")))] = db::Value(std::int64_t(i));
-            ins->execute(valori);
+            for (int k = 0; k < int(col.nomi.size()); ++k) {
+                if (k == chiave || k == seq)
+                    sqlite3_bind_int64(ins, k + 1, i); // keys stay unique
+                else if (col.testo[size_t(k)])
+                    sqlite3_bind_text(ins, k + 1, "A", 1, SQLITE_STATIC);
+                else
+                    sqlite3_bind_double(ins, k + 1, 1.5);
+            }
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                std::exit(1);
+            sqlite3_reset(ins);
         }
+        sqlite3_finalize(ins);
     }
-    tr.commit();
+    h.esegui("COMMIT");
     return c.tempi();
 }
 
@@ -245,11 +272,11 @@ int main(int argc, char **argv)
                 double(record) / bench::mediana(c.run));
     std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (median)\n", bench::mediana(c.base),
                 double(record) / bench::mediana(c.base));
-    bool ok = bench::riepiloga("import, first run of a fresh process", primo, 2, 3);
+    bool ok = bench::riepiloga("import, first run of a fresh process", primo, 2);
     // Warm, the import and its floor wait alike (a wall-time ratio of 1.0-1.6
     // on a busy machine): a wall target of 3 would let a wait making the
     // import three times slower pass, 2.5 does not. The first run of a
     // process waits for its start and its files as well, and keeps 3.
-    ok = bench::riepiloga("import, warm rounds", c, 2, 2.5) && ok;
+    ok = bench::riepiloga("import, warm rounds", c, 2) && ok;
     return ok ? 0 : 2;
 }

@@ -13,6 +13,7 @@
 //
 //   bench_merge [branches]        (default 10)
 #include "comune.h"
+#include "grezzo.h"
 #include "branches/accorpamento.h"
 #include "platform/archive.h"
 #include "shared/dichiarazione.h"
@@ -105,7 +106,8 @@ std::int64_t riempi(const QString &percorso, int filiali)
 // The baseline, the floor of the merge's writes: the rows the merge
 // re-keys (read beforehand, untimed), each updated by row id with the values
 // the merge gives it, through one prepared statement per table and kind of
-// change, in one transaction; nothing else around them.
+// change, in one transaction, on SQLite's C interface; nothing else around
+// them.
 bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64_t attese)
 {
     auto d = db::Database::open(percorso);
@@ -151,18 +153,25 @@ bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64
                      (long long)attese);
         std::exit(1);
     }
+    d.reset();
+    const bench::grezzo::Handle h(percorso, true);
+    // Checking the rows each row hangs on is the merge's work, which the
+    // ratio counts: the floor only writes.
+    h.esegui("PRAGMA foreign_keys = OFF");
     return bench::misura([&] {
-        db::Transaction t(*d);
+        h.esegui("BEGIN");
         // One statement per table and kind of change, prepared once.
-        std::map<QString, std::unique_ptr<db::Statement>> preparati;
+        std::map<QString, sqlite3_stmt *> preparati;
         for (const Gruppo &g : gruppi) {
-            std::unique_ptr<db::Statement> &st = preparati[g.sql];
+            sqlite3_stmt *&st = preparati[g.sql];
             if (!st)
-                st = d->prepareStatement(g.sql);
+                st = h.prepara(g.sql.toUtf8());
             for (const db::Params &p : g.righe)
-                st->execute(p);
+                bench::grezzo::scrivi(st, p);
         }
-        t.commit();
+        for (const auto &[sql, st] : preparati)
+            sqlite3_finalize(st);
+        h.esegui("COMMIT");
     });
 }
 
@@ -226,10 +235,5 @@ int main(int argc, char **argv)
                 base, double(righe) / base);
     for (const auto &[fase, secondi] : fasi)
         std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
-    // The floor does the merge's own writes, so the merge keeps within
-    // twice it: a target of 3 would let a merge three times slower pass.
-    // Its wall-time ratio sits near 1 even on a busy machine (1.0-1.3), so
-    // the wall target is 2.5, which a wait making it three times slower
-    // crosses.
-    return bench::riepiloga("merge", c, 2, 2.5) ? 0 : 2;
+    return bench::riepiloga("merge", c, 2) ? 0 : 2;
 }

@@ -3,14 +3,15 @@
 // in fiscal-code order with the heirs under each deceased and the progress
 // count after every payee. The baseline, measured in the same run on the
 // same archive, is the floor of that work: the same rows read (the
-// company's payees and heirs, the fields the list shows) through a forward
-// cursor, and a list filled with the same lines. Each run stands between
-// two baselines and is set against their mean (bench::confronta); prints
-// the medians, the median ratio and the processor-time ratio (target: below
-// 3).
+// company's payees and heirs, the fields the list shows) stepped once on
+// SQLite's C interface, and a list filled with the same lines. Each run
+// stands between two baselines and is set against their mean
+// (bench::confronta); prints the medians, the median ratio and the
+// processor-time ratio (target: below 2).
 //
 //   bench_payees [runs]        (default 9)
 #include "comune.h"
+#include "grezzo.h"
 #include "payees/percettori.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     ScriptedMessages m;
     GestionePercettori g(a, m, QString());
     g.APRITAB();
+    const bench::grezzo::Handle grezzo(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
 
     // The floor: the company's rows read once, the list filled with the
     // lines the run made. Each round builds the list (and its floor) twenty
@@ -91,10 +93,8 @@ int main(int argc, char **argv)
     const auto baseline = [&] {
         return bench::misura([&] {
             for (int v = 0; v < kVolte; ++v) {
-                const qsizetype letti = bench::leggiRighe(
-                    *a.DBArchivio,
-                    QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
-                    {QStringLiteral("001")});
+                const std::int64_t letti = bench::grezzo::leggi(
+                    grezzo, "SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?", {"001"});
                 if (letti == 0 || bench::elenca(righeRun) != righeRun.size())
                     std::exit(1);
             }
@@ -106,6 +106,6 @@ int main(int argc, char **argv)
     g.CHIUDITAB();
     std::printf("payee list: %lld lines, %d payees counted; %d lists a round\n", static_cast<long long>(righe), contati,
                 kVolte);
-    std::printf("baseline: the same rows read through a forward cursor, the same lines listed\n");
-    return bench::riepiloga("payee list", c, 3) ? 0 : 2;
+    std::printf("baseline: the same rows stepped once with the SQLite C interface, the same lines listed\n");
+    return bench::riepiloga("payee list", c, 2) ? 0 : 2;
 }

@@ -1,13 +1,14 @@
 // Benchmark of the balancing print's totals (./bench_printing quadratura):
 // 200 declarations of 50 employment certifications each, staged and added
 // up as KVPRTSUM does (both sets of every company), against plain
-// SELECT SUM queries of the same added fields over the same rows, each
-// prepared once and run again for every company. Nine
+// SELECT SUM queries of the same added fields over the same rows on
+// SQLite's C interface, each prepared once and run again for every company. Nine
 // rounds, each between two baselines; the median of the rounds' ratios to
 // the mean of the baselines around them is the ratio, printed with the
 // processor-time ratio and its target (below 2).
 #include "archiviostampa.h"
 #include "balancing/quadratura.h"
+#include "grezzo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -91,25 +92,27 @@ int benchQuadratura()
                                  .arg(k);
     }
     double base = 0;
-    // Each statement prepared once, before the rounds, and run again for
-    // every company: the floor pays no preparation per company.
-    std::array<std::unique_ptr<db::Cursor>, 4> cursori;
-    for (size_t k = 0; k < sql.size(); ++k) {
-        cursori[k] = db->openCursor(sql[k], {QString(), QString(), QString()});
-        cursori[k]->stop();
-    }
+    // On SQLite's C interface, each statement prepared once, before the
+    // rounds, and run again for every company: the floor pays no
+    // preparation per company.
+    const bench::grezzo::Handle h(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
+    std::array<sqlite3_stmt *, 4> somme4{};
+    for (size_t k = 0; k < sql.size(); ++k)
+        somme4[k] = h.prepara(sql[k].toUtf8());
     const auto somme = [&] {
         return bench::misura([&] {
             base = 0;
             for (int d = 0; d < kDichiarazioni; ++d) {
-                const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
-                const QString dichiarante = cfd(d);
-                for (size_t k = 0; k < cursori.size(); ++k) {
-                    db::Cursor &q = *cursori[k];
-                    q.rerun({codazi, dichiarante, dichiarante});
-                    if (q.next() && k == 0)
-                        base += q.field(0).toDouble();
-                    q.stop();
+                const QByteArray codazi = QByteArray::number(d).rightJustified(3, '0');
+                const QByteArray dichiarante = cfd(d).toLatin1();
+                for (size_t k = 0; k < somme4.size(); ++k) {
+                    sqlite3_stmt *q = somme4[k];
+                    sqlite3_bind_text(q, 1, codazi.constData(), int(codazi.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(q, 2, dichiarante.constData(), int(dichiarante.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(q, 3, dichiarante.constData(), int(dichiarante.size()), SQLITE_STATIC);
+                    if (sqlite3_step(q) == SQLITE_ROW && k == 0)
+                        base += sqlite3_column_double(q, 0);
+                    sqlite3_reset(q);
                 }
             }
         });
@@ -117,7 +120,9 @@ int benchQuadratura()
     const bench::Confronto c = bench::confronta(9, totali, somme);
 
     std::printf("declarations: %d, certifications totalled: %d\n", kDichiarazioni, certificati);
+    for (sqlite3_stmt *q : somme4)
+        sqlite3_finalize(q);
     std::printf("balancing totals: LDIP1_1 overall %s; SELECT SUM: LDIP1_1 overall %.2f\n",
                 qPrintable(controllo.format(QStringLiteral("##########0.#0"))), base);
-    return bench::riepiloga("balancing totals", c, 2, 3) ? 0 : 2;
+    return bench::riepiloga("balancing totals", c, 2) ? 0 : 2;
 }

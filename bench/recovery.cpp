@@ -22,6 +22,7 @@
 //
 //   bench_recovery [fee payees]        (default 5000)
 #include "comune.h"
+#include "grezzo.h"
 #include "platform/archive.h"
 #include "printing/ui/finestrastampa.h"
 #include "recovery/recupero.h"
@@ -106,30 +107,32 @@ int copia(const QString &cartella, bench::Tempi &tempo, double &secondiLista, in
     return copiate;
 }
 
-// The baseline: the previous year's table read, as many rows inserted as
-// the run copies, in one transaction with one prepared statement.
+// The baseline, on SQLite's C interface: the previous year's table stepped
+// once, as many of its rows inserted as the run copies (each under a new
+// code), in one transaction with one prepared statement.
 bench::Tempi baseline(const QString &cartella, int copiate)
 {
     return bench::misura([&] {
-        auto p = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
-        auto c = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
-        std::vector<db::Params> righe;
-        auto q = p->openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE"));
-        for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            db::Params r;
-            for (int i = 0; i < 15; ++i)
-                r.push_back(q->field(i));
-            righe.push_back(std::move(r));
-        }
-        db::Transaction t(*c);
+        const bench::grezzo::Handle p(QDir(cartella).filePath(kArchivioPrecedente));
+        const bench::grezzo::Handle c(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")), true);
+        sqlite3_stmt *q = p.prepara("SELECT * FROM PERCPARCELLE");
+        c.esegui("BEGIN");
         // The insert prepared once for every row.
-        auto inserisci = c->prepareStatement(kInserisci);
-        for (int i = 0; i < copiate; ++i) {
-            db::Params r = righe[size_t(i)];
-            r[0] = QStringLiteral("NEW%1").arg(i, 13, 10, QLatin1Char('0'));
-            inserisci->execute(r);
+        sqlite3_stmt *inserisci = c.prepara(kInserisci.toUtf8());
+        for (int i = 0; sqlite3_step(q) == SQLITE_ROW; ++i) {
+            if (i >= copiate)
+                continue;
+            const QByteArray codice = "NEW" + QByteArray::number(i).rightJustified(13, '0');
+            sqlite3_bind_text(inserisci, 1, codice.constData(), int(codice.size()), SQLITE_TRANSIENT);
+            for (int k = 1; k < 15; ++k)
+                sqlite3_bind_value(inserisci, k + 1, sqlite3_column_value(q, k));
+            if (sqlite3_step(inserisci) != SQLITE_DONE)
+                std::exit(1);
+            sqlite3_reset(inserisci);
         }
-        t.commit();
+        sqlite3_finalize(inserisci);
+        sqlite3_finalize(q);
+        c.esegui("COMMIT");
     });
 }
 
@@ -270,11 +273,11 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
                         kRigheSelezione);
     }
     stampaSelezione(nome, f.w->List1->count(), riempimento, selezione);
-    auto precedente = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
-    const QString sql = tipo == TipoRecupero::Fornitori
-                            ? QStringLiteral("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, FORN_23 "
-                                             "FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE")
-                            : QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP");
+    const bench::grezzo::Handle precedente(QDir(cartella).filePath(kArchivioPrecedente));
+    const QByteArray sql = tipo == TipoRecupero::Fornitori
+                               ? QByteArray("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, FORN_23 "
+                                            "FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE")
+                               : QByteArray("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP");
     confrontaSelezione(
         nome, *f.w->List1,
         [&] {
@@ -284,10 +287,10 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
             QCoreApplication::processEvents();
         },
         [&] {
-            if (bench::leggiRighe(*precedente, sql) == 0)
+            if (bench::grezzo::leggi(precedente, sql) == 0)
                 std::exit(1);
         },
-        3);
+        2);
 }
 
 // KVPRTFRM: the list of certifications filled with as many lines, then
@@ -387,7 +390,7 @@ int main(int argc, char **argv)
                 scartate, bench::mediana(c.run), bench::mediana(liste));
     std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
                 bench::mediana(c.base));
-    sopraObiettivo = !bench::riepiloga("recovery", c, 3);
+    sopraObiettivo = !bench::riepiloga("recovery", c, 2);
 
     // Select all: archives of 10,000 fee payees and 10,000 senders.
     const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));

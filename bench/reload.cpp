@@ -4,22 +4,25 @@
 //    the submission benchmark's archive (records as the suite shapes them,
 //    the file filled up to the last declaration it can hold whole),
 //    against reading the file in 1900-byte blocks plus as many plain
-//    inserts into a temporary table in one transaction;
+//    inserts into a temporary table in one transaction, on SQLite's C
+//    interface;
 //  - reloading a declaration of 2,000 employee-income and 500
-//    self-employment certifications and 24 ST rows, against reading the
+//    self-employment certifications and 24 ST rows, against stepping the
 //    declaration's staged rows once plus the same rows (the ones the reload
-//    wrote, read back) inserted plainly in one transaction;
+//    wrote, read back) inserted plainly in one transaction, on SQLite's C
+//    interface;
 //  - and the peak memory of the process while a file of 50,000 records is
 //    staged (five elements a record, 250,000 rows).
 //
 // Each comparison runs in rounds, each between two baselines
 // (bench::confronta), first each round and baseline in a process of its own,
 // then warm in this one, and prints the median ratios against their targets
-// (processor time below 2, wall time below 2.5); the exit code is 2 when a
+// (processor and wall time below 2); the exit code is 2 when a
 // line is above its target.
 //
 //   bench_reload [runs]        (default 9)
 #include "comune.h"
+#include "grezzo.h"
 #include "invio.h"
 #include "submission/scrittoriprogramma.h"
 #include "shared/elementiprevisti.h"
@@ -37,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 
@@ -251,36 +255,47 @@ bench::Tempi staging(const QString &dir, const QString &file, std::int64_t *righ
     return t;
 }
 
-// The floor of the staging: the file read in blocks and `righe` rows of its
-// 24-character elements, in the order they stand, inserted plainly into a
-// temporary table of the same columns, in one transaction with one
-// prepared statement.
+// The floor of the staging, on SQLite's C interface: the file read in
+// blocks and `righe` rows of its 24-character elements, in the order they
+// stand, inserted plainly into a temporary table of the same columns, in
+// one transaction with one prepared statement.
 bench::Tempi baseStaging(const QString &dir, const QString &file, std::int64_t righe)
 {
-    auto db = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-    db->execute("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, "
-                "SERVIZIO TEXT)");
+    const bench::grezzo::Handle h(nuovoArchivio(dir, "BASE.MDB"), true);
+    h.esegui("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, SERVIZIO TEXT)");
     return bench::misura([&] {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
-        db::Transaction t(*db);
-        auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+        h.esegui("BEGIN");
+        sqlite3_stmt *ins = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+        const QByteArray cfd = CFD.toLatin1();
         std::int64_t n = 0;
+        char b[1900];
         while (n < righe) {
-            const QByteArray b = f.read(1900);
-            if (b.size() < 1900) {
+            if (f.read(b, sizeof b) < qint64(sizeof b)) {
                 f.seek(0);
                 continue;
             }
             // The elements of the record, up to the first one left blank.
             for (int k = 0; k < 75 && n < righe; ++k) {
-                const QByteArray e = b.mid(89 + 24 * k, 24);
-                if (e.startsWith("        "))
+                const char *e = b + 89 + 24 * k;
+                if (std::memcmp(e, "        ", 8) == 0)
                     break;
-                ins->execute({QString(), CFD, CFD, "PRC", "0000000000000001", QString::fromLatin1(e), QString::number(n++)});
+                sqlite3_bind_text(ins, 1, "", 0, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 2, cfd.constData(), int(cfd.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins, 3, cfd.constData(), int(cfd.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins, 4, "PRC", 3, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 5, "0000000000000001", 16, SQLITE_STATIC);
+                sqlite3_bind_text(ins, 6, e, 24, SQLITE_STATIC);
+                const QByteArray servizio = QByteArray::number(qlonglong(n++));
+                sqlite3_bind_text(ins, 7, servizio.constData(), int(servizio.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(ins) != SQLITE_DONE)
+                    std::exit(1);
+                sqlite3_reset(ins);
             }
         }
-        t.commit();
+        sqlite3_finalize(ins);
+        h.esegui("COMMIT");
     });
 }
 
@@ -319,10 +334,11 @@ bench::Tempi ricaricaDichiarazione(const QString &dir, const QString &file, QStr
 const QStringList kTabelleRicaricate{"FRONTESPIZIO", "QUADROST",     "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
                                      "QUADROLDIP3",  "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"};
 
-// The floor of the reload: the declaration's staged rows read once through
-// a forward cursor, as the reload reads them, and the very rows the reload
-// wrote (read from the archive `riferimento` a reload filled) inserted
-// plainly in one transaction, one prepared statement a table.
+// The floor of the reload, on SQLite's C interface: the declaration's
+// staged rows (copied, before the clock starts, into a temporary table of
+// the floor's own handle) stepped once, and the very rows the reload wrote
+// (read from the archive `riferimento` a reload filled) inserted plainly in
+// one transaction, one prepared statement a table.
 bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString &riferimento)
 {
     std::vector<RigheTabella> scritte;
@@ -330,21 +346,42 @@ bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString
         auto r = db::Database::open(riferimento);
         scritte = leggiRighe(*r, kTabelleRicaricate);
     }
-    auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-    ricarica::Caricamento c(*db2);
-    c.inizia();
-    c.caricaFile(file);
+    const QString archivio = nuovoArchivio(dir, "BASE.MDB");
+    std::vector<db::Params> staged;
+    {
+        auto d = db::Database::open(archivio);
+        ricarica::Caricamento c(*d);
+        c.inizia();
+        c.caricaFile(file);
+        auto q = d->openCursor("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid", {CFD});
+        while (q->next())
+            staged.push_back({q->field(0), q->field(1), q->field(2), q->field(3)});
+    }
+    const bench::grezzo::Handle h(archivio, true);
+    h.esegui("CREATE TEMP TABLE PROVA (CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT)");
+    h.esegui("BEGIN");
+    sqlite3_stmt *copia = h.prepara("INSERT INTO PROVA VALUES (?, ?, ?, ?)");
+    for (const db::Params &p : staged)
+        bench::grezzo::scrivi(copia, p);
+    sqlite3_finalize(copia);
+    h.esegui("COMMIT");
     return bench::misura([&] {
-        if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid", {CFD}) ==
-            0)
+        if (bench::grezzo::leggi(h, "SELECT CFS, CFP, SEQ, CAMPO FROM PROVA ORDER BY rowid") == 0)
             std::exit(1);
-        db::Transaction t(*db2);
+        h.esegui("BEGIN");
         for (const RigheTabella &r : scritte) {
-            auto ins = db2->prepareInsert(r.tabella, r.colonne);
+            QStringList segni;
+            for (qsizetype i = 0; i < r.colonne.size(); ++i)
+                segni << QStringLiteral("?");
+            sqlite3_stmt *ins = h.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(r.tabella, r.colonne.join(QStringLiteral(", ")),
+                                                   segni.join(QStringLiteral(", ")))
+                                              .toUtf8());
             for (const db::Params &p : r.righe)
-                ins->execute(p);
+                bench::grezzo::scrivi(ins, p);
+            sqlite3_finalize(ins);
         }
-        t.commit();
+        h.esegui("COMMIT");
     });
 }
 
@@ -414,12 +451,8 @@ int main(int argc, char **argv)
     std::printf("staging: %.0f records/s, baseline %.0f records/s (medians of the warm rounds)\n",
                 record / bench::mediana(cs.run), record / bench::mediana(cs.base));
     std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
-    // The staging and the reload wait about as their floors do (wall-time
-    // ratios near 1): one made three times slower by a wait reads about 3,
-    // so their wall time is held to 2.5.
-    constexpr double kMuro = 2.5;
-    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, kMuro);
-    ok = bench::riepiloga("staging, warm rounds", cs, 2, kMuro) && ok;
+    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2);
+    ok = bench::riepiloga("staging, warm rounds", cs, 2) && ok;
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
@@ -441,9 +474,9 @@ int main(int argc, char **argv)
     std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
                 "certifications/s (medians of the warm rounds)\n",
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
-    std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
-                "transaction\n");
-    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, kMuro) && ok;
-    ok = bench::riepiloga("reload, warm rounds", cr, 2, kMuro) && ok;
+    std::printf("baseline: the declaration's staged rows stepped once, the rows the reload wrote inserted plainly in one "
+                "transaction, on the SQLite C interface\n");
+    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2) && ok;
+    ok = bench::riepiloga("reload, warm rounds", cr, 2) && ok;
     return ok ? 0 : 2;
 }

@@ -1,19 +1,16 @@
 // The fee payee list of KVSELFEM with its "S"/"N" marks and the check
 // listing on the recording printer: 10000 fee payees, a company with
-// certifications for 2000 of them. The baseline of the list, measured in
-// the same run on the same archive, is the floor of its work: the same rows
-// read (the registry in its order, the company's certifications) through
-// forward cursors and a list filled with the same lines; each list stands
-// between two baselines and is set against their mean. The baseline of the
-// listing is one ordered scan of PERCPARCELLE plus one indexed lookup per
-// payee in QUADROLAUT. The progress callback counts every payee, as the
-// window's labels do. Every comparison runs in rounds (bench::confronta);
-// prints the medians, the median ratios and the processor-time ratios
-// (target: below 3), and the listing's ratios to a stricter baseline whose
-// lookup is one prepared statement instead of the table record set's seek.
+// certifications for 2000 of them. Both floors, measured in the same run on
+// the same archive, read the same rows once on SQLite's C interface (the
+// registry in its order, the company's certifications' payee codes) and
+// write what the job made once (the list's lines filled into a list, the
+// listing's texts drawn again on the same kind of printer). Every comparison runs in rounds (bench::confronta); the
+// progress callback counts every payee, as the window's labels do; the
+// target of every ratio is 2.
 //
 //   bench_selfemployed [runs]        (default 9)
 #include "comune.h"
+#include "grezzo.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
@@ -57,42 +54,20 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-// One ordered scan of the registry and one indexed lookup per payee.
-int base(Archivio &a)
+// The rows both floors read, each once, on SQLite's C interface: the
+// registry in its order and the company's certifications' payee codes.
+std::int64_t leggiRegistro(const bench::grezzo::Handle &h)
 {
-    auto q = a.DBArchivio->openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP"));
-    db::Recordset &rs = *a.RS_QUADROLAUT;
-    int trovati = 0;
-    for (q->moveFirst(); !q->eof(); q->moveNext())
-        trovati += rs.seek({QStringLiteral("001"), kCfd, kCfd, q->text(QStringLiteral("CFP"))}) ? 1 : 0;
-    return trovati;
+    const QByteArray cfd = kCfd.toLatin1();
+    return bench::grezzo::leggi(h, "SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP") +
+           bench::grezzo::leggi(h, "SELECT CFP FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? ORDER BY CFP",
+                                {cfd, cfd});
 }
 
-// The floor of the list: the registry read in its order and the company's
-// certifications, each through a forward cursor, and a list filled with the
-// lines `righe`.
-int baseLista(Archivio &a, const QStringList &righe)
+// A floor: the rows read once and a list filled with the lines `righe`.
+qsizetype base(const bench::grezzo::Handle &h, const QStringList &righe)
 {
-    const qsizetype letti =
-        bench::leggiRighe(*a.DBArchivio, QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP")) +
-        bench::leggiRighe(*a.DBArchivio,
-                          QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? ORDER BY CFP"),
-                          {kCfd, kCfd});
-    const qsizetype elencate = bench::elenca(righe);
-    return letti > 0 ? int(elencate) : 0;
-}
-
-// The same with the lookup as one prepared statement, without the table
-// record set: the stricter of the two baselines.
-int baseStretta(Archivio &a)
-{
-    auto q = a.DBArchivio->openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP"));
-    auto cerca = a.DBArchivio->prepareStatement(
-        QStringLiteral("SELECT 1 FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? AND CFP = ? LIMIT 1"));
-    int trovati = 0;
-    for (q->moveFirst(); !q->eof(); q->moveNext())
-        trovati += cerca->scalar({kCfd, kCfd, q->text(QStringLiteral("CFP"))}).isNull() ? 0 : 1;
-    return trovati;
+    return leggiRegistro(h) > 0 ? bench::elenca(righe) : 0;
 }
 
 } // namespace
@@ -105,6 +80,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Archivio a;
     bench::apriCopia(a, dir);
+    const QString percorso = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
     riempi(*a.DBArchivio);
     ScriptedMessages m;
     GestioneLavoroAutonomo g(a, m, QString());
@@ -112,6 +88,7 @@ int main(int argc, char **argv)
     const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda).value(0);
     const ChiaveCertificazioni chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
     const TestataDichiarazione testata = testataDichiarazione(*a.DBArchivio, riga);
+    const bench::grezzo::Handle grezzo(percorso);
 
     // Each round builds the list (and its floor) eight times over, so that
     // a round lasts long enough to be timed.
@@ -131,7 +108,7 @@ int main(int argc, char **argv)
         [&] {
             return bench::misura([&] {
                 for (int v = 0; v < kVolte; ++v)
-                    if (baseLista(a, righe) != righe.size())
+                    if (base(grezzo, righe) != righe.size())
                         std::exit(1);
             });
         });
@@ -148,32 +125,23 @@ int main(int argc, char **argv)
             pagine = p.items().empty() ? 0 : p.items().back().page;
         });
     };
+    stampa();
+    const std::vector<RecordingPrinter::Item> stampati = p.texts();
+    RecordingPrinter copia;
     const bench::Confronto listato = bench::confronta(giri, stampa, [&] {
         return bench::misura([&] {
-            if (base(a) != 2000) {
-                std::fprintf(stderr, "baseline found a different count of payees with certifications\n");
+            if (leggiRegistro(grezzo) == 0 || bench::ristampa(copia, stampati) <= qsizetype(stampati.size()))
                 std::exit(1);
-            }
-        });
-    });
-    const bench::Confronto stretto = bench::confronta(giri, stampa, [&] {
-        return bench::misura([&] {
-            if (baseStretta(a) != 2000) {
-                std::fprintf(stderr, "strict baseline found a different count\n");
-                std::exit(1);
-            }
         });
     });
     g.CHIUDITAB();
     const auto marcati = std::count_if(righe.begin(), righe.end(), [](const QString &l) { return l.endsWith(" - S"); });
     std::printf("payee list: %lld lines, %lld marked S, %d payees counted; %d lists a round\n",
                 static_cast<long long>(righe.size()), static_cast<long long>(marcati), contati, kVolte);
-    std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
-    bool ok = bench::riepiloga("fee payee list", lista, 3);
+    std::printf("list baseline: the same rows stepped once with the SQLite C interface, the same lines listed\n");
+    bool ok = bench::riepiloga("fee payee list", lista, 2);
     std::printf("check listing: %lld certifications, %d pages\n", static_cast<long long>(totale), pagine);
-    std::printf("listing baseline: ordered scan + one seek per payee\n");
-    ok = bench::riepiloga("check listing", listato, 3) && ok;
-    std::printf("strict listing baseline: ordered scan + one prepared lookup per payee\n");
-    ok = bench::riepiloga("check listing (strict)", stretto, 3) && ok;
+    std::printf("listing baseline: the same rows stepped once with the SQLite C interface, the printed texts drawn once\n");
+    ok = bench::riepiloga("check listing", listato, 2) && ok;
     return ok ? 0 : 2;
 }

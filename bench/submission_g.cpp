@@ -5,10 +5,11 @@
 // payees, every certification with its four records filled as an ordinary
 // employee's are, then runs the generation (export, truncated amounts, only
 // the employee-income section) with the program's own writers, nine times,
-// each run between two baselines measured in the same process: one plain
-// read of the same rows plus writing the same bytes. Prints the records per
+// each run between two baselines measured in the same process: the same
+// rows stepped once on SQLite's C interface and the same bytes written once. Prints the records per
 // second, each run's ratio to the mean of its two baselines and their
 // median (the ratio).
+#include "grezzo.h"
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -97,13 +98,15 @@ int main(int argc, char **argv)
     };
     // The baseline writes as many lines as the run: a run not timed tells it.
     bench::Generazione g = genera();
+    // The floor, on the engine's C interface: the payees and the four
+    // certification tables stepped once, the bytes of the run written once.
+    const bench::grezzo::Handle grezzo(percorso);
     std::int64_t letti = 0;
     const auto baseline = [&] {
-        letti = 0;
-        bench::Tempi t;
-        t.secondi = bench::baseline(db, {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}, true, g,
-                                    lavoro.filePath(QStringLiteral("base.txt")), letti, &t.processore);
-        return t;
+        return bench::misura([&] {
+            letti = bench::grezzo::leggiTabelle(grezzo, {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"});
+            bench::grezzo::scriviRighe(lavoro.filePath(QStringLiteral("base.txt")), g.record + 2 * g.esito.file.file.size());
+        });
     };
     const bench::Confronto c = bench::confronta(
         9,
@@ -117,8 +120,8 @@ int main(int argc, char **argv)
                 (long long)g.record, (long long)g.esito.file.file.size());
     std::printf("run %.3f s, %.0f records/s, %.0f certifications/s (median)\n", secondi, g.record / secondi,
                 dichiarazioni * certificazioni / secondi);
-    std::printf("baseline %.3f s (%lld characters read; median)\n", bench::mediana(c.base), (long long)letti);
-    const bool ok = bench::riepiloga("records G", c, 2, 3);
+    std::printf("baseline %.3f s (%lld bytes read; median)\n", bench::mediana(c.base), (long long)letti);
+    const bool ok = bench::riepiloga("records G", c, 2);
     CHIUDIARCHIVIO(a);
     return ok ? 0 : 2;
 }

@@ -140,36 +140,8 @@ const QString &LettoreRecord::record()
         m_record.resize(m_lunghezza);
         char16_t *d = reinterpret_cast<char16_t *>(m_record.data());
         const auto *b = reinterpret_cast<const unsigned char *>(byte().data());
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        // Blocks of plain ASCII, the bulk of every record, become capitals
-        // sixteen bytes a step with no table look-up a byte (Windows-1252 is
-        // ASCII below 0x80); the rest goes through the table below.
-        constexpr qsizetype kBlocco = 32;
-        for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-            const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
-            if (_mm_movemask_epi8(_mm_or_si128(a, z)) != 0) {
-                for (qsizetype k = 0; k < kBlocco; ++k)
-                    d[i + k] = maiuscole[b[i + k]];
-                continue;
-            }
-            // Below 0x80 every byte compares as a positive one.
-            const auto capitali = [](__m128i v) {
-                const __m128i minuscole =
-                    _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-                return _mm_sub_epi8(v, _mm_and_si128(minuscole, _mm_set1_epi8(32)));
-            };
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i ca = capitali(a), cz = capitali(z);
-            auto *s = reinterpret_cast<__m128i *>(d + i);
-            _mm_storeu_si128(s, _mm_unpacklo_epi8(ca, zero));
-            _mm_storeu_si128(s + 1, _mm_unpackhi_epi8(ca, zero));
-            _mm_storeu_si128(s + 2, _mm_unpacklo_epi8(cz, zero));
-            _mm_storeu_si128(s + 3, _mm_unpackhi_epi8(cz, zero));
-        }
-#endif
-        for (; i < m_lunghezza; ++i)
+        // Byte by byte: an SSE2 loop here saved under 5% of the import (bench_import, callgrind, 2026-12-16).
+        for (qsizetype i = 0; i < m_lunghezza; ++i)
             d[i] = maiuscole[b[i]];
         m_decodificato = true;
     }
@@ -184,7 +156,7 @@ void LettoreRecord::mappa()
     // A no-break space and a soft hyphen count as blanks: a field of them
     // only is a blank field (see spaziVisibili).
 #if defined(__SSE2__)
-    // Sixteen bytes a step, as the capitals above.
+    // Sixteen bytes a step: saves about 19% of the import's instructions and 15-25% of its processor time (bench_import, 2026-12-16).
     const __m128i blanchi = _mm_set1_epi8(' ');
     const __m128i indivisibili = _mm_set1_epi8(char(0xA0));
     const __m128i trattini = _mm_set1_epi8(char(0xAD));
