@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -249,21 +248,21 @@ namespace {
 // relations, the archive's own tables and triggers gone, release 3.
 void comeRilascioPrecedente(const QString &percorso)
 {
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+    // Written as another tool would, with no relations checked.
+    auto h = Database::open(percorso);
+    h->execute(q("PRAGMA foreign_keys = OFF"));
     auto esegui = [&](const QString &sql) {
-        char *errore = nullptr;
-        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &errore);
-        EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (errore ? errore : "");
-        sqlite3_free(errore);
+        try {
+            h->execute(sql);
+        } catch (const DbError &e) {
+            ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+        }
     };
     auto righe = [&](const QString &sql) {
         QStringList out;
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
+        auto st = h->openQuery(sql);
+        for (st->moveFirst(); !st->eof(); st->moveNext())
+            out << st->field(0).toText();
         return out;
     };
     esegui(q("BEGIN"));
@@ -319,7 +318,6 @@ void comeRilascioPrecedente(const QString &percorso)
     esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E2', 'E', 'MORTO')"));
     esegui(q("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', '%1', '%1', 'F9', 2)").arg(q(CFA)));
     esegui(q("COMMIT"));
-    sqlite3_close(h);
 }
 
 // Writes what the previous release's upgrade left in an archive (an old,
@@ -327,8 +325,8 @@ void comeRilascioPrecedente(const QString &percorso)
 // KV_MANCA, and rows with no key at all.
 void conRigheMesseDaParte(const QString &percorso)
 {
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+    auto h = Database::open(percorso);
+    h->execute(q("PRAGMA foreign_keys = OFF"));
     const QString righe[] = {
         q("BEGIN"),
         q("CREATE TABLE ORFANE_QUADROLDIP1 AS SELECT *, '' AS KV_MANCA FROM QUADROLDIP1 WHERE 0"),
@@ -350,8 +348,7 @@ void conRigheMesseDaParte(const QString &percorso)
         q("COMMIT"),
     };
     for (const QString &r : righe)
-        ASSERT_EQ(sqlite3_exec(h, r.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << r.toStdString();
-    sqlite3_close(h);
+        ASSERT_NO_THROW(h->execute(r)) << r.toStdString();
 }
 
 // Every table's rows, for a before-and-after comparison.
@@ -564,8 +561,7 @@ TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsKeepTheirPlac
 {
     db.reset();
     {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+        auto h = Database::open(percorso);
         const char *righe[] = {
             "PRAGMA foreign_keys = OFF",
             "BEGIN",
@@ -586,8 +582,7 @@ TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsKeepTheirPlac
             "COMMIT",
         };
         for (const char *r : righe)
-            ASSERT_EQ(sqlite3_exec(h, r, nullptr, nullptr, nullptr), SQLITE_OK) << r;
-        sqlite3_close(h);
+            ASSERT_NO_THROW(h->execute(QString::fromUtf8(r))) << r;
     }
     db = Database::open(percorso);
     ASSERT_TRUE(hasRelations(*db));
