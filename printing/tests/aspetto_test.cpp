@@ -119,10 +119,11 @@ db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool im
         return db::Value("000000000000");
     case GenereStampa::DueCifre:
         return db::Value("99");
+    // A percentage keyed is at most 999,99; one imported, any amount.
     case GenereStampa::Maschera6:
-        return db::Value(999.99);
+        return importiDellArchivio ? db::Value(QStringLiteral("-9999999999,99")) : db::Value(999.99);
     case GenereStampa::Maschera:
-        return db::Value(99999.99);
+        return importiDellArchivio ? db::Value(QStringLiteral("-9999999999,99")) : db::Value(99999.99);
     case GenereStampa::Conteggio9:
         return db::Value("999999999");
     case GenereStampa::SottoUno:
