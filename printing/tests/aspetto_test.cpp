@@ -476,19 +476,17 @@ TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
                         n += scuro(x, y);
                     return n >= (y1 - y0 - 16) * 95 / 100;
                 };
-                int sopra = -1, sotto = -1, sinistra = -1, destra = -1;
-                for (int y = y0 - 12; y <= y0 + 4; ++y)
-                    if (riga(y))
-                        sopra = y;
-                for (int y = y1 + 12; y >= y1 - 4; --y)
-                    if (riga(y))
-                        sotto = y;
-                for (int x = x0 - 12; x <= x0 + 4; ++x)
-                    if (colonna(x))
-                        sinistra = x;
-                for (int x = x1 + 16; x >= x1 - 4; --x)
-                    if (colonna(x))
-                        destra = x;
+                // The innermost line met going from outside the box inwards.
+                const auto interna = [](int da, int a, const auto &linea) {
+                    const int passo = da < a ? 1 : -1;
+                    int r = -1;
+                    for (int i = da; i != a + passo; i += passo)
+                        if (linea(i))
+                            r = i;
+                    return r;
+                };
+                const int sopra = interna(y0 - 12, y0 + 4, riga), sotto = interna(y1 + 12, y1 - 4, riga);
+                const int sinistra = interna(x0 - 12, x0 + 4, colonna), destra = interna(x1 + 16, x1 - 4, colonna);
                 const std::string dove = png[qsizetype(k)].toStdString() + ": " + c.campo.toStdString() + " a "
                     + std::to_string(r.top()) + ", " + std::to_string(r.left());
                 ASSERT_TRUE(sopra >= 0 && sotto >= 0 && sinistra >= 0 && destra >= 0) << dove;
