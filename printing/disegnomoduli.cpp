@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <cmath>
 
@@ -690,18 +689,54 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
     {
         QPainter p(&img);
         // Three pixels, so the outlines stay dark when a page is rendered at
-        // half the resolution, wherever they fall between its pixels. The
-        // top one is drawn above the box, so the room the box keeps above
-        // its text (where accented capitals reach) stays white.
-        p.setPen(QPen(Qt::black, 3));
+        // half the resolution, wherever they fall between its pixels. All
+        // four are drawn outside the box, so the room the box keeps above
+        // its text (where accented capitals reach) and the text's own width
+        // and foot stay white.
+        constexpr int kSpessore = 3;
         const auto inPixel = [](const QRectF &r) {
             return QRectF((r.left() - kOrigineModuloCm) * kPxCm, (r.top() - kOrigineModuloCm) * kPxCm, r.width() * kPxCm,
                           r.height() * kPxCm);
         };
         const std::vector<Scritta> scritte = scritteModulo(m, caselle);
+        // Every outline outside its box, a pixel clear of it where the text
+        // may reach the box's edge (the stroke of "_" fills its cell, the
+        // tails of comma, cedilla and Q reach the line's foot).
+        struct Contorno {
+            int l, d, t, b; // the first pixel of each line
+        };
+        std::vector<Contorno> contorni;
+        contorni.reserve(caselle.size());
         for (const Casella &c : caselle) {
-            const QRect r = inPixel(c.rettangolo).toAlignedRect();
-            p.drawRect(r.adjusted(0, -2, -1, -1));
+            const QRectF r = inPixel(c.rettangolo);
+            const int sx = int(std::floor(r.left() + 1e-6)), dx = int(std::ceil(r.right() - 1e-6));
+            const int su = int(std::floor(r.top() + 1e-6)), giu = int(std::ceil(r.bottom() - 1e-6));
+            // A printer rounds each letter's advance to its own dots: a long
+            // text runs past its cells' nominal width by up to a quarter
+            // percent.
+            const int oltre = int(std::ceil(r.width() * 0.0025));
+            contorni.push_back({sx - 1 - kSpessore, dx + 2 + oltre, su - kSpessore, giu + 1});
+        }
+        // A box standing close over another shares one line with it, drawn
+        // halfway between the upper text's foot and the room the lower box
+        // keeps above its own: two lines there would run into both texts.
+        for (size_t i = 0; i < caselle.size(); ++i)
+            for (size_t j = 0; j < caselle.size(); ++j) {
+                Contorno &su = contorni[i], &giu = contorni[j];
+                if (i == j || su.d + kSpessore <= giu.l || giu.d + kSpessore <= su.l
+                    || caselle[j].rettangolo.top() < caselle[i].rettangolo.bottom() - 1e-6 || giu.t > su.b + 2 * kSpessore)
+                    continue;
+                const double fondo = inPixel(caselle[i].rettangolo).bottom();
+                const double testa = inPixel(caselle[j].rettangolo).top() + kMargineSopra * kPxCm;
+                const int riga = int(std::lround((fondo + testa - kSpessore) / 2));
+                su.b = riga;
+                giu.t = riga;
+            }
+        for (const Contorno &c : contorni) {
+            p.fillRect(c.l, c.t, c.d + kSpessore - c.l, kSpessore, Qt::black);
+            p.fillRect(c.l, c.b, c.d + kSpessore - c.l, kSpessore, Qt::black);
+            p.fillRect(c.l, c.t, kSpessore, c.b + kSpessore - c.t, Qt::black);
+            p.fillRect(c.d, c.t, kSpessore, c.b + kSpessore - c.t, Qt::black);
         }
         for (const Scritta &s : scritte) {
             const QFont f = fontScritta(s.tipo, s.altezza);

@@ -272,10 +272,13 @@ int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
     case GenereStampa::Anno:
     case GenereStampa::AnnoMA:
         return 4;
+    // A percentage keyed holds "999,99"; one imported any amount, printed
+    // whole in letters no smaller than the pages' smallest: the box holds it.
     case GenereStampa::Maschera6:
-        return 6;
-    case GenereStampa::Maschera:
-        return 8;
+    case GenereStampa::Maschera: {
+        const int propri = v.genere == GenereStampa::Maschera6 ? 6 : 8;
+        return std::max(propri, int(std::ceil(caratteriImportoMassimi() * kCorpoMinimo / v.corpo - 1e-9)));
+    }
     case GenereStampa::Conteggio9:
         return 9;
     }

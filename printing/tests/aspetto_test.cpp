@@ -19,7 +19,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
+#include <iostream>
 #include <gtest/gtest-spi.h>
 #include <memory>
 
@@ -32,16 +34,20 @@ namespace {
 // `importiDellArchivio` an amount is the archive's widest, -9999999999,99,
 // whose text is the widest in either amount mode.
 // With `testiDellArchivio` a text fills its field's width in the archive,
-// in accented letters and the other characters of Windows-1252 that the
-// accountant's names and addresses hold, starting with the field's name so
-// that each reads as its own.
+// in accented letters, letters reaching below the line and the other
+// characters of Windows-1252 that the accountant's names and addresses
+// hold, starting with the field's name so that each reads as its own and
+// ending with "_", whose stroke fills its whole cell at the line's foot.
 QString testoPieno(const QString &campo, int larghezza)
 {
-    const QString lettere = QString::fromUtf8("ÀÈÉÌÒÙàèéìòù€ŠŽšžŸ°ç");
+    const QString lettere = QString::fromUtf8("ÈÀÒ,ÇQ_ÉÌÙàèéìòù€ŠŽšžŸ°ç");
     QString t = campo + QLatin1Char(' ');
     while (t.size() < larghezza)
         t += lettere;
-    return t.left(larghezza);
+    t.truncate(larghezza);
+    if (t.size() > campo.size() + 1)
+        t.back() = QLatin1Char('_');
+    return t;
 }
 
 db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool importiDellArchivio = false,
@@ -113,10 +119,11 @@ db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool im
         return db::Value("000000000000");
     case GenereStampa::DueCifre:
         return db::Value("99");
+    // A percentage keyed is at most 999,99; one imported, any amount.
     case GenereStampa::Maschera6:
-        return db::Value(999.99);
+        return importiDellArchivio ? db::Value(QStringLiteral("-9999999999,99")) : db::Value(999.99);
     case GenereStampa::Maschera:
-        return db::Value(99999.99);
+        return importiDellArchivio ? db::Value(QStringLiteral("-9999999999,99")) : db::Value(99999.99);
     case GenereStampa::Conteggio9:
         return db::Value("999999999");
     case GenereStampa::SottoUno:
@@ -402,11 +409,13 @@ TEST_F(Aspetto, PdfComeLaStampanteDiProva)
     EXPECT_GT(confrontaPdf(prova, file), 600);
 }
 
-// Accented capitals (À È É Ò Ù) reach the top of their line. Every page
-// printed with the archive's texts in accented letters, rendered at 400
-// dpi: inside each box a white band runs between its outline and its text
-// (the outline drawn outside the box, the text kMargineSopra below its top).
-// The rendered pages stay in the output folder for a reviewer.
+// Accented capitals (À È É Ò Ù) reach the top of their line, the comma, the
+// cedilla and the tail of Q its foot, "_" the whole width of its cell.
+// Every page printed with the archive's texts in those letters at their
+// field's full width, rendered at 400 dpi: inside each box a white band
+// runs between each of its four outlines and its text, whatever size the
+// text was narrowed to. The rendered pages stay in the output folder for a
+// reviewer.
 TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -427,6 +436,7 @@ TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
         {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3, Pagina::Dipendente3, Pagina::Dipendente4},
         {Pagina::Autonomo}, {Pagina::QuadroST}, {Pagina::QuadroSX}};
     int fasce = 0;
+    std::array<int, 4> toccate{};
     for (size_t j = 0; j < pagine.size(); ++j) {
         const QString radice = QString(file[int(j)]).chopped(4);
         ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
@@ -441,33 +451,73 @@ TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
             ASSERT_FALSE(img.isNull());
             for (const Casella &c : scatole[size_t(pagine[j][k])]) {
                 const QRectF &r = c.rettangolo;
-                // Inside the side outlines (three pixels of the image on
-                // the box's edge) and a pixel of rendering.
-                const int lato = int(std::ceil(1.5 * pxCm / (kDpiModuli / 2.54))) + 4;
-                const int x0 = int(std::ceil((margine + r.left()) * pxCm)) + lato;
-                const int x1 = int(std::floor((margine + r.right()) * pxCm)) - lato;
-                const int xm = (x0 + x1) / 2;
-                const int atteso = int(std::lround((margine + r.top()) * pxCm));
-                // The foot of the top outline, found near the box's top
-                // (the rendering may shift a page by a pixel).
-                int piede = -1;
-                for (int y = atteso - 6; y <= atteso + 2; ++y)
-                    if (img.valid(xm, y) && qGray(img.pixel(xm, y)) < 128)
-                        piede = y;
-                ASSERT_GE(piede, 0) << png[qsizetype(k)].toStdString() << ": " << c.campo.toStdString();
-                // Below it, the rows of the margin less a pixel of rendering
-                // stay white across the box: no letter, accent included.
+                const int x0 = int(std::lround((margine + r.left()) * pxCm));
+                const int x1 = int(std::lround((margine + r.right()) * pxCm));
+                const int y0 = int(std::lround((margine + r.top()) * pxCm));
+                const int y1 = int(std::lround((margine + r.bottom()) * pxCm));
+                const auto scuro = [&](int x, int y) { return img.valid(x, y) && qGray(img.pixel(x, y)) < 128; };
+                // An outline is a line of dark pixels across the box's
+                // middle (the text's strokes never fill one), looked for a
+                // few pixels either side of the box's edge: the rendering
+                // may shift a page by a pixel. Its inner edge (-1 none).
+                const auto riga = [&](int y) {
+                    int n = 0;
+                    for (int x = x0 + 8; x <= x1 - 8; ++x)
+                        n += scuro(x, y);
+                    return n >= (x1 - x0 - 16) * 95 / 100;
+                };
+                const auto colonna = [&](int x) {
+                    int n = 0;
+                    for (int y = y0 + 8; y <= y1 - 8; ++y)
+                        n += scuro(x, y);
+                    return n >= (y1 - y0 - 16) * 95 / 100;
+                };
+                // The innermost line met going from outside the box inwards.
+                const auto interna = [](int da, int a, const auto &linea) {
+                    const int passo = da < a ? 1 : -1;
+                    int r = -1;
+                    for (int i = da; i != a + passo; i += passo)
+                        if (linea(i))
+                            r = i;
+                    return r;
+                };
+                const int sopra = interna(y0 - 12, y0 + 4, riga), sotto = interna(y1 + 12, y1 - 4, riga);
+                const int sinistra = interna(x0 - 12, x0 + 4, colonna), destra = interna(x1 + 16, x1 - 4, colonna);
+                const std::string dove = png[qsizetype(k)].toStdString() + ": " + c.campo.toStdString() + " a "
+                    + std::to_string(r.top()) + ", " + std::to_string(r.left());
+                ASSERT_TRUE(sopra >= 0 && sotto >= 0 && sinistra >= 0 && destra >= 0) << dove;
+                // Inside each outline, the room kept above the text less a
+                // pixel of rendering stays white the whole length of that
+                // side: no letter, accent or tail, touches a line.
                 const int bianche = int(std::floor(kMargineSopra * pxCm)) - 1;
-                int scuri = 0;
-                for (int y = piede + 1; y <= piede + bianche; ++y)
-                    for (int x = x0; x <= x1; ++x)
-                        scuri += img.valid(x, y) && qGray(img.pixel(x, y)) < 128;
-                EXPECT_EQ(scuri, 0) << png[qsizetype(k)].toStdString() << ": " << c.campo.toStdString() << " a "
-                                    << r.top() << ", " << r.left();
+                const auto scuriIn = [&](int xa, int xb, int ya, int yb) {
+                    int n = 0;
+                    for (int y = ya; y <= yb; ++y)
+                        for (int x = xa; x <= xb; ++x)
+                            n += scuro(x, y);
+                    return n;
+                };
+                // The corners left out: scaled, a line's end may spread by
+                // a pixel there.
+                const int l0 = sinistra + 1, l1 = destra - 1, t0 = sopra + 1, t1 = sotto - 1;
+                const int fSopra = scuriIn(l0 + 1, l1 - 1, t0, t0 + bianche - 1);
+                const int fSotto = scuriIn(l0 + 1, l1 - 1, t1 - bianche + 1, t1);
+                const int fSinistra = scuriIn(l0, l0 + bianche - 1, t0 + 1, t1 - 1);
+                const int fDestra = scuriIn(l1 - bianche + 1, l1, t0 + 1, t1 - 1);
+                EXPECT_EQ(fSopra, 0) << dove << " (sopra)";
+                EXPECT_EQ(fSotto, 0) << dove << " (sotto)";
+                EXPECT_EQ(fSinistra, 0) << dove << " (a sinistra)";
+                EXPECT_EQ(fDestra, 0) << dove << " (a destra)";
+                toccate[0] += fSopra > 0;
+                toccate[1] += fSotto > 0;
+                toccate[2] += fSinistra > 0;
+                toccate[3] += fDestra > 0;
                 ++fasce;
             }
         }
     }
+    std::cout << "caselle toccate sopra " << toccate[0] << ", sotto " << toccate[1] << ", a sinistra " << toccate[2]
+              << ", a destra " << toccate[3] << " di " << fasce << "\n";
     EXPECT_GT(fasce, 600);
 }
 
@@ -505,8 +555,10 @@ TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
         };
         int controllate = 0;
         for (const Casella &c : scatole[size_t(m.pagina)]) {
-            // The top outline stands two pixels of the image above the box.
-            const double l = c.rettangolo.left() * 567, t = c.rettangolo.top() * 567 - 2 * 2.54 / kDpiModuli * 567;
+            // The outlines stand outside the box: the top one two pixels of
+            // the image above it, the left one three left of it.
+            const double px = 2.54 / kDpiModuli * 567;
+            const double l = c.rettangolo.left() * 567 - 3 * px, t = c.rettangolo.top() * 567 - 2 * px;
             const double w = c.rettangolo.width() * 567, h = c.rettangolo.height() * 567;
             EXPECT_TRUE(scuro(l, t + h / 2)) << m.file << " lato sinistro a " << c.rettangolo.top() << ", "
                                              << c.rettangolo.left();
