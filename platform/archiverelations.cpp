@@ -342,25 +342,6 @@ int chiaviDelDichiarante(Database &db);
 const char *const kQuadri[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
                                "QUADROLAUT",  "QUADROST",    "QUADROSX"};
 
-// The columns without which a row of its table cannot be placed.
-const std::vector<std::pair<const char *, std::vector<const char *>>> &colonneChiave()
-{
-    static const std::vector<std::pair<const char *, std::vector<const char *>>> chiavi = {
-        {"FRONTESPIZIO", {"CODAZI", "CFD"}},
-        {"ANAGSOSTITUTI", {"CODAZI", "CFS"}},
-        {"PERCETTORI", {"CODAZI", "CFP"}},
-        {"PERCPARCELLE", {"CFP"}},
-        {"QUADROLDIP1", {"CODAZI", "CFD", "CFS", "CFP"}},
-        {"QUADROLDIP2", {"CODAZI", "CFD", "CFS", "CFP"}},
-        {"QUADROLDIP3", {"CODAZI", "CFD", "CFS", "CFP"}},
-        {"QUADROLDIP4", {"CODAZI", "CFD", "CFS", "CFP"}},
-        {"QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP"}},
-        {"QUADROST", {"CODAZI", "CFD", "CFS"}},
-        {"QUADROSX", {"CODAZI", "CFD"}},
-    };
-    return chiavi;
-}
-
 QString chiaveDichiarazione(const std::pair<QString, QString> &d)
 {
     return QStringLiteral("ditta %1, codice fiscale %2").arg(d.first, d.second);
@@ -512,9 +493,9 @@ void Collocazione::riportaSeparate()
             // A row with no key to place it by is written out from where it
             // is (an empty CFS is the declarant's own, made so below).
             QString senza = QStringLiteral("0");
-            for (const auto &[t, chiave] : colonneChiave())
-                if (tabella.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-                    for (const char *c : chiave)
+            for (const KeyColumns &k : keyColumns())
+                if (tabella.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0)
+                    for (const char *c : k.columns)
                         if (proprie.columnIndex(QString::fromLatin1(c)) >= 0 && qstrcmp(c, "CFS") != 0)
                             senza += QStringLiteral(" OR trim(coalesce(%1, '')) = ''").arg(quoted(QString::fromLatin1(c)));
             for (const std::int64_t rowid : righe) {
@@ -533,15 +514,17 @@ void Collocazione::riportaSeparate()
     }
 }
 
-// A row whose key lacks a column it is placed by.
+// A row whose key lacks a column it is placed by (a linked company's
+// return's company code included: a NULL one no relation checks, a blank
+// one names no return to make again).
 void Collocazione::senzaChiave()
 {
-    for (const auto &[t, colonne] : colonneChiave()) {
-        const QString tabella = QString::fromLatin1(t);
+    for (const KeyColumns &k : keyColumns()) {
+        const QString tabella = QString::fromLatin1(k.table);
         if (!m_db.tableExists(tabella))
             continue;
         QStringList vuote;
-        for (const char *c : colonne)
+        for (const char *c : k.columns)
             vuote << QStringLiteral("trim(coalesce(%1, '')) = ''").arg(quoted(QString::fromLatin1(c)));
         std::vector<std::int64_t> righe;
         auto q = m_db.openQuery(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoted(tabella), vuote.join(QStringLiteral(" OR "))));

@@ -806,3 +806,35 @@ TEST_F(Relazioni, TheUpgradeMakesTheKeysNotNullAndTheParentsTablesTheTemplates)
     EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_FALSE(makeKeysNotNull(*db)) << "once";
 }
+
+// An archive of the release before holding rows with a NULL key, which no
+// relation checked (a linked company of no return's company code, an ST row
+// of no company): the start writes them out, with their values, to the
+// report file it names, and the archive gets the template's rules all the
+// same, at this start and not at some later one.
+TEST_F(Relazioni, TheUpgradeWritesOutTheRowsWithANullKeyAndTakesTheTemplatesRules)
+{
+    const std::map<QString, QString> modello = schema(*db);
+    popola();
+    comeRelazioniPrecedenti(*db);
+    {
+        Transaction t(*db);
+        db->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES ('007', ?1, 'SENZA DITTA', NULL)"),
+                    {q(SOST)});
+        db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_1, ST_2) VALUES (NULL, ?1, ?1, 3, '122001', 42.5)"), {q(CFA)});
+        t.commit();
+    }
+    const RelationsUpgrade u = AGGIORNARELEASE(*db);
+    EXPECT_EQ(schema(*db), modello);
+    EXPECT_EQ(conta(q("ANAGSOSTITUTI"), q("CODAZI = '007'")), 0);
+    EXPECT_EQ(conta(q("QUADROST"), q("SEQ = 3")), 0);
+    ASSERT_FALSE(u.reportFile.isEmpty());
+    QFile f(u.reportFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString scritto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(scritto.contains(q("SENZA DITTA"))) << scritto.toStdString();
+    EXPECT_TRUE(scritto.contains(q("122001"))) << scritto.toStdString();
+    EXPECT_EQ(test::difettiIntegrita(*db), QStringList());
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_FALSE(makeKeysNotNull(*db)) << "done at this start";
+}
