@@ -41,7 +41,7 @@ int digitAt(const QString &text, int position)
 
 namespace {
 
-bool cifra(QChar c)
+bool cifraDelCodice(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -73,7 +73,7 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
     const QStringView c = trimBlanks(codice);
     if (c.isEmpty())
         return std::nullopt;
-    if (std::all_of(c.begin(), c.end(), cifra)) {
+    if (std::all_of(c.begin(), c.end(), cifraDelCodice)) {
         if (c.size() == 11)
             return std::nullopt;
         return QStringLiteral("non e' un codice fiscale: una partita IVA ha 11 cifre, non %1").arg(c.size());
@@ -82,7 +82,7 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
         return QStringLiteral("non e' un codice fiscale: ha %1 caratteri invece di 16").arg(c.size());
     // Small letters are the same code: the file writes it in capitals.
     for (QChar ch : c)
-        if (!cifra(ch) && !(ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) &&
+        if (!cifraDelCodice(ch) && !(ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) &&
             !(ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
             return QStringLiteral("non e' un codice fiscale: contiene il carattere '%1' (ammessi solo lettere e "
                                   "cifre)")
@@ -121,7 +121,7 @@ bool formaCodiceFiscale(QByteArrayView codice)
 bool chiaveStraniero(QStringView codice)
 {
     const QStringView c = trimBlanks(codice);
-    return c.size() == 16 && c.startsWith(QLatin1String("*STRANIERO")) && std::all_of(c.begin() + 10, c.end(), cifra);
+    return c.size() == 16 && c.startsWith(QLatin1String("*STRANIERO")) && std::all_of(c.begin() + 10, c.end(), cifraDelCodice);
 }
 
 std::optional<QString> motivoFormaChiaveParcella(QStringView codice)
