@@ -435,6 +435,20 @@ TEST_F(LaunchTest, MenuComesBackHoweverTheProgramEndsAndNamesAnAbnormalEnd)
         {"uscita 3", "TABPARCELLE", "KVFEEPAY", 0, true, "si e' chiuso con il codice di uscita 3"},
         {"fine normale", "DICHIARAZ", "KVCOVERS", 0, false, ""},
     };
+    // A program built with the address sanitizer would catch the signal
+    // and exit with a code of its own: it dies of it, as a user's does.
+    const QByteArray opzioniPrima = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", opzioniPrima + (opzioniPrima.isEmpty() ? "" : ":") + "handle_segv=0:handle_abort=0");
+    struct Ripristina {
+        QByteArray valore;
+        ~Ripristina()
+        {
+            if (valore.isNull())
+                qunsetenv("ASAN_OPTIONS");
+            else
+                qputenv("ASAN_OPTIONS", valore);
+        }
+    } ripristina{opzioniPrima};
     ScriptedMessages msg;
     int terminato = 0;
     MDI770 menu(msg, [&] { ++terminato; });
