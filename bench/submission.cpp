@@ -24,6 +24,7 @@
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
 // runs one generation on it.
+#include "grezzo.h"
 #include "invio.h"
 #include "shared/lettura.h"
 #include "submission/generazione.h"
@@ -83,31 +84,12 @@ void svuotaCartella(const QString &cartella)
 // file read back once with plain reads. Returns the bytes read.
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
-    // Opened as the suite opens its archive: one thread, so no engine lock
-    // around each call, and no count of the engine's memory.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(archivio.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK)
-        std::exit(1);
     std::int64_t letti = 0;
-    for (const char *tabella : kTabelle) {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray sql = QByteArray("SELECT * FROM ") + tabella;
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            std::exit(1);
-        const int colonne = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < colonne; ++i)
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: letti += sqlite3_column_int64(st, i) != 0; break;
-                case SQLITE_FLOAT: letti += sqlite3_column_double(st, i) != 0; break;
-                case SQLITE_NULL: break;
-                default: letti += sqlite3_column_text(st, i) ? sqlite3_column_bytes(st, i) : 0; break;
-                }
-        sqlite3_finalize(st);
+    {
+        const bench::grezzo::Handle h(archivio);
+        for (const char *tabella : kTabelle)
+            letti += bench::grezzo::leggi(h, QByteArray("SELECT * FROM ") + tabella);
     }
-    sqlite3_close(h);
     const int fd = ::open(file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         std::exit(1);

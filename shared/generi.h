@@ -123,8 +123,8 @@ private:
 // tables ("posizione 84: ..."); nullopt when they are.
 std::optional<QString> recordAErrato(QByteArrayView record, CodiciDelFile &codici);
 // Why record A's sender code has not the form of a fiscal code
-// ("posizione 84: ..."); nullopt when it has. Part of recordAErrato, and
-// the reload's reading asks it too.
+// ("posizione 84: ..."); nullopt when it has. recordAErrato asks it, and
+// so does the reload's reading.
 std::optional<QString> codiceFiscaleAErrato(QByteArrayView record);
 
 // Why record B's numeric slices or its dates are not of their kind, or its

@@ -479,7 +479,7 @@ TEST(DigitaData, DigitTypedOverASelection)
         {true, "15/03/2002", 0, 10, "25032003", "25/03/2003", 9, 0},
         {true, "15/03/2002", 0, 10, "5", "15/03/2002", -1, 1},   // day 5x: refused
         {true, "15/03/2002", 0, 10, "x", "15/03/2002", -1, 1},
-        // Part of the date selected: the key goes in its first place and the
+        // A day, month or year selected: the key goes in its first place and the
         // rest of it is emptied, to be typed next; the part is judged by the
         // date it makes once retyped.
         {true, "15/03/2002", 6, 4, "1", "15/03/1   ", 7, 0},
