@@ -57,6 +57,7 @@ enum class Confronto {
     SenzaBianchiFinali, // without trailing blanks
     NulloComeVuoto,     // a null field as the empty text
     DefuntoDelPercettore,   // an heir's empty box compared as the deceased its registry row names
+    Maiuscolo,          // in capitals
 };
 
 const struct Eccezione {
@@ -95,6 +96,9 @@ const struct Eccezione {
      "the file writes them as numbers, zero-padded"},
     {"FRONTESPIZIO ANAGSOSTITUTI PERCETTORI QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4 QUADROSX",
      "CFD, CFS", Confronto::SenzaBianchiFinali, "the reload keeps a company's fiscal code blank-filled to sixteen"},
+    {"ANAGSOSTITUTI PERCETTORI PERCPARCELLE QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4",
+     "CFS, CFP, PERC_13, LDIP2_71", Confronto::Maiuscolo,
+     "a code another tool left in small letters: the reload stores every key and fiscal code in capitals"},
     {"FRONTESPIZIO", "FR_3, FR_7, FR_16, FR_18, FR_29, FR_31, FR_34, FR_37, FR_39, FR_48", Confronto::SenzaBianchiFinali,
      "record B holds them at their full width and the reload takes them as they stand"},
     {"FRONTESPIZIO", "FR_8, FR_9, FR_40, FR_42, FR_55, FR_56", Confronto::SenzaZeri,
@@ -143,6 +147,20 @@ std::optional<Confronto> regola(const QString &tabella, const QString &campo)
         }
     lette.insert(chiave, come);
     return come;
+}
+
+// Whether any row of the table compares the field that way, beside the
+// first row that names it.
+bool segue(const QString &tabella, const QString &campo, Confronto c)
+{
+    static QHash<QString, bool> lette;
+    const QString chiave = QString::number(int(c)) + QLatin1Char('|') + tabella + QLatin1Char('|') + campo;
+    if (const auto trovata = lette.constFind(chiave); trovata != lette.cend())
+        return *trovata;
+    const bool si = std::any_of(std::begin(kEccezioni), std::end(kEccezioni),
+                                [&](const Eccezione &e) { return e.confronto == c && nomina(e, tabella, campo); });
+    lette.insert(chiave, si);
+    return si;
 }
 
 // Whether the table holds a row of that kind for the table.
@@ -220,6 +238,8 @@ QStringList contenuto(db::Database &d, const QString &tabella, bool interi = fal
                 default: break;
                 }
             }
+            if (segue(tabella, nome, Confronto::Maiuscolo))
+                t = t.toUpper();
             r << nome + QLatin1Char('=') + t;
         }
         righe << tabella + QLatin1Char('|') + r.join(QLatin1Char('|'));
@@ -428,6 +448,84 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
         EXPECT_EQ(a.size(), b.size());
         for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_EQ(a[i], b[i]);
+    }
+}
+
+// An heir whose box of the deceased was left empty, and payees' and an
+// agent's codes left in small letters by another tool: the file carries the
+// heir's deceased from its registry row and every code in capitals, the
+// reload files the heir under its deceased and stores every code in
+// capitals, each row once, and the file made again is the same (every code
+// of a kind in small letters, so each module sorts where it did).
+TEST(AndataERitorno, LEredeSenzaDefuntoEICodiciInMinuscoloTornanoUguali)
+{
+    const struct {
+        const char *caso;
+        bool senzaDefunto, minuscolo;
+    } casi[] = {
+        {"erede senza il codice del deceduto", true, false},
+        {"codici in minuscolo", false, true},
+        {"entrambi", true, true},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        QTemporaryDir cartella;
+        ArchivioDiProva originale;
+        {
+            db::Transaction t(originale.db());
+            righeDichiarazioni(originale);
+            if (k.senzaDefunto)
+                originale.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_71 = '' WHERE CFP = ?"), {ERE});
+            if (k.minuscolo) {
+                for (const char *sql :
+                     {"UPDATE PERCETTORI SET CFP = lower(CFP), PERC_13 = lower(PERC_13)",
+                      "UPDATE QUADROLDIP1 SET CFP = lower(CFP)", "UPDATE QUADROLDIP2 SET CFP = lower(CFP), LDIP2_71 = lower(LDIP2_71)",
+                      "UPDATE QUADROLDIP3 SET CFP = lower(CFP)", "UPDATE QUADROLDIP4 SET CFP = lower(CFP)",
+                      "UPDATE PERCPARCELLE SET CFP = lower(CFP) WHERE CFP NOT LIKE '*%'",
+                      "UPDATE QUADROLAUT SET CFP = lower(CFP) WHERE CFP NOT LIKE '*%'",
+                      "UPDATE ANAGSOSTITUTI SET CFS = lower(CFS) WHERE CODAZI = '003'",
+                      "UPDATE QUADROST SET CFS = lower(CFS) WHERE CODAZI = '003'"})
+                    originale.db().execute(QString::fromLatin1(sql));
+                ASSERT_EQ(originale.conta("PERCETTORI", "CFP = ?", {ERE.toLower()}), 1);
+            }
+            t.commit();
+        }
+        const QString primo = cartella.filePath("primo");
+        QDir().mkpath(primo);
+        const QByteArray file1 = genera(originale, primo);
+        ASSERT_FALSE(file1.isEmpty());
+        // The heir's module names its deceased, in capitals.
+        bool conDefunto = false;
+        for (const QByteArray &r : file1.split('\n'))
+            if (r.startsWith('G') && r.mid(29, 16).trimmed() == ERE.toLatin1())
+                conDefunto = conDefunto || r.contains(QByteArray("DB001125") + DEF.toLatin1());
+        EXPECT_TRUE(conDefunto);
+        EXPECT_EQ(file1, file1.toUpper());
+
+        ArchivioDiProva ricaricato;
+        ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
+        EXPECT_EQ(ricaricato.campo("PERCETTORI", "PERC_13", "CODAZI = '001' AND CFP = ?", {ERE}).toText(), DEF);
+        EXPECT_EQ(ricaricato.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = ?", {ERE}).toText(), "E");
+        EXPECT_EQ(ricaricato.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = ?", {DEF}).toText(), "X");
+        EXPECT_EQ(ricaricato.campo("QUADROLDIP2", "LDIP2_71", "CODAZI = '001' AND CFP = ?", {ERE}).toText(), DEF);
+        for (const char *tabella : {"ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROST", "QUADROLAUT", "QUADROLDIP1",
+                                    "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
+            SCOPED_TRACE(tabella);
+            EXPECT_EQ(ricaricato.conta(tabella), originale.conta(tabella));
+            const QString chiave = QByteArrayView(tabella) == "ANAGSOSTITUTI" || QByteArrayView(tabella) == "QUADROST"
+                                       ? QStringLiteral("CFS")
+                                       : QStringLiteral("CFP");
+            EXPECT_EQ(ricaricato.conta(tabella, chiave + QStringLiteral(" <> upper(") + chiave + QLatin1Char(')')), 0);
+        }
+
+        const QString secondo = cartella.filePath("secondo");
+        QDir().mkpath(secondo);
+        stessiByte(file1, genera(ricaricato, secondo));
+        confrontaCertificazioni(originale.db(), ricaricato.db(), {P1, DEF, ERE, P2}, 1);
+        for (const char *tabella : {"ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROLAUT", "QUADROST"}) {
+            SCOPED_TRACE(tabella);
+            EXPECT_EQ(contenuto(originale.db(), tabella), contenuto(ricaricato.db(), tabella));
+        }
     }
 }
 
@@ -650,7 +748,9 @@ TEST(AndataERitorno, IlFileSuDueDischiDaLoStessoArchivioOvunqueSiaDiviso)
 // with every box, fee payees with a fiscal code and foreign ones (one of
 // them certified by the declarant, its agent and the company) with their
 // certifications, texts at full width with apostrophes and accents, all as
-// the entry programs store them.
+// the entry programs store them; now and then a payee's, an heir's, a
+// deceased's or the second agent's code in small letters, as another tool
+// could leave it.
 class ArchivioCasuale {
 public:
     explicit ArchivioCasuale(std::uint32_t seme) : m_rng(seme) {}
@@ -665,10 +765,10 @@ public:
         for (const auto &az : aziende) {
             const int n = intero(2, 5);
             for (int i = 0; i < n; ++i) {
-                const QString cfp = codiceFiscale();
+                const QString cfp = comeLoLasciaUnAltro(codiceFiscale());
                 const int tipo = intero(0, 5);   // 0 collaborator, 1 deceased with an heir, else employee
                 if (tipo == 1) {
-                    const QString erede = codiceFiscale();
+                    const QString erede = comeLoLasciaUnAltro(codiceFiscale());
                     percettore(a, az.codazi, cfp, "X", erede, categoria());
                     percettore(a, az.codazi, erede, "E", cfp, "Z");
                     certificazioni(a, az.codazi, az.cfd, az.cfs, cfp, false, QString());
@@ -680,6 +780,14 @@ public:
             }
         }
         quadroST(a);
+        // The second linked agent's code in small letters now and then, in
+        // its registry row and its rows alike.
+        const QString agente = comeLoLasciaUnAltro(AG2);
+        agenteInMinuscolo = agente != AG2;
+        if (agenteInMinuscolo)
+            for (const char *tabella : {"ANAGSOSTITUTI", "QUADROST"})
+                a.db().execute(QStringLiteral("UPDATE %1 SET CFS = ?1 WHERE CODAZI = '003' AND CFS = ?2").arg(QLatin1String(tabella)),
+                               {agente, AG2});
         quadroSX(a);
         lavoroAutonomo(a);
     }
@@ -689,6 +797,9 @@ public:
     // Whether it holds the linked company 005 under the declarant's own
     // fiscal code (with ST rows).
     bool collegataComeDichiarante = false;
+    // Whether it holds a code in small letters; the second linked agent's.
+    bool inMinuscolo = false;
+    bool agenteInMinuscolo = false;
 
 private:
     std::mt19937 m_rng;
@@ -733,6 +844,15 @@ private:
         while (m_percipienti.contains(t));
         m_percipienti << t;
         return t;
+    }
+    // A code now and then in small letters, as a release before or another
+    // tool could leave it in the archive (the screens store capitals).
+    QString comeLoLasciaUnAltro(const QString &codice)
+    {
+        if (!caso(25))
+            return codice;
+        inMinuscolo = true;
+        return codice.toLower();
     }
     QString nome(int larghezza)
     {
@@ -851,7 +971,7 @@ private:
     {
         QStringList italiani, stranieri;
         for (int i = intero(1, 3); i > 0; --i) {
-            const QString cfp = codiceFiscale();
+            const QString cfp = comeLoLasciaUnAltro(codiceFiscale());
             italiani << cfp;
             parcella(a, cfp, false);
         }
@@ -899,7 +1019,7 @@ private:
         const auto chiaveRicarica = [&] { return QStringLiteral("*STRANIERO") + QString::number(numero++).rightJustified(6, '0'); };
         const QString s1 = chiaveRicarica(), s2 = QString::number(intero(1, 9)) + cifre(7);
         const QString p1 = chiaveRicarica(), p2 = QString::number(intero(1, 9)) + cifre(7);
-        const QString italiano = codiceFiscale();
+        const QString italiano = comeLoLasciaUnAltro(codiceFiscale());
         // Two different states of the table.
         const QString statoUno = QString::number(intero(0, 1) ? 87 : 3), statoDue = QString::number(intero(0, 1) ? 148 : 209);
         parcella(a, s1, true, societa, statoUno);
@@ -1177,6 +1297,8 @@ QString tabellaDi(const QString &campo)
 QString comeTesto(const db::Value &v, const QString &campo)
 {
     QString t = stored(v);
+    if (segue(tabellaDi(campo), campo, Confronto::Maiuscolo))
+        t = t.toUpper();
     if (regola(tabellaDi(campo), campo) == Confronto::SenzaZeri)
         while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
             t.remove(0, 1);
@@ -1194,16 +1316,19 @@ std::vector<Certificazione> certificazioniDi(db::Database &d, const QStringList 
     std::vector<Certificazione> out;
     QHash<QString, size_t> perChiave;
     for (int k = 1; k <= 4; ++k) {
-        auto q = d.openQuery(QStringLiteral("SELECT * FROM QUADROLDIP%1 ORDER BY CODAZI, CFD, CFS, CFP, SEQ").arg(k));
+        // The keys in capitals, as the reload stores them.
+        auto q = d.openQuery(
+            QStringLiteral("SELECT * FROM QUADROLDIP%1 ORDER BY CODAZI, upper(CFD), upper(CFS), upper(CFP), SEQ").arg(k));
         QStringList nomi;
         for (int c = 0; c < q->columnCount(); ++c)
             nomi << q->columnName(c).toUpper();
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            if (!cfp.contains(trimBlanks(q->text(QStringLiteral("CFP")))))
+            if (!cfp.contains(trimBlanks(q->text(QStringLiteral("CFP"))).toUpper()))
                 continue;
             const QString p = QStringList{q->text("CODAZI"), trimBlanks(q->text("CFD")), trimBlanks(q->text("CFS")),
                                           trimBlanks(q->text("CFP"))}
-                                  .join('|');
+                                  .join('|')
+                                  .toUpper();
             const QString chiave = p + QLatin1Char('|') + q->text("SEQ");
             if (k == 1) {
                 perChiave.insert(chiave, out.size());
@@ -1229,7 +1354,7 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
     {
         auto q = orig.openQuery(QStringLiteral("SELECT CODAZI, CFP, PERC_13 FROM PERCETTORI WHERE PERC_11 = 'E'"));
         for (q->moveFirst(); !q->eof(); q->moveNext())
-            eredi.insert(q->text("CODAZI") + QLatin1Char('|') + trimBlanks(q->text("CFP")), q->text("PERC_13"));
+            eredi.insert(q->text("CODAZI") + QLatin1Char('|') + trimBlanks(q->text("CFP")).toUpper(), q->text("PERC_13"));
     }
     using tracciatog::Voce;
     const std::span<const Voce> tabelle[] = {tracciatog::kDB1, tracciatog::kDB2, tracciatog::kDC1a, tracciatog::kDC1b,
@@ -1351,6 +1476,21 @@ QStringList percettoriDi(db::Database &d, const QStringList &cfp)
     return out;
 }
 
+// Every key and fiscal code of the payees and the linked agents put in
+// capitals, in one transaction.
+void inMaiuscolo(ArchivioDiProva &a)
+{
+    db::Transaction t(a.db());
+    for (const char *sql : {"UPDATE PERCETTORI SET CFP = upper(CFP), PERC_13 = upper(PERC_13)",
+                            "UPDATE QUADROLDIP1 SET CFP = upper(CFP)",
+                            "UPDATE QUADROLDIP2 SET CFP = upper(CFP), LDIP2_71 = upper(LDIP2_71)",
+                            "UPDATE QUADROLDIP3 SET CFP = upper(CFP)", "UPDATE QUADROLDIP4 SET CFP = upper(CFP)",
+                            "UPDATE PERCPARCELLE SET CFP = upper(CFP)", "UPDATE QUADROLAUT SET CFP = upper(CFP)",
+                            "UPDATE ANAGSOSTITUTI SET CFS = upper(CFS)", "UPDATE QUADROST SET CFS = upper(CFS)"})
+        a.db().execute(QString::fromLatin1(sql));
+    t.commit();
+}
+
 class AndataERitornoCasuale : public ::testing::TestWithParam<std::uint32_t> {};
 
 // Generated in each amount mode, reloaded into an empty archive and
@@ -1384,6 +1524,17 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
         QDir().mkpath(primo);
         const QByteArray file1 = genera(originale, primo, importi);
         ASSERT_FALSE(file1.isEmpty());
+        // The reload stores codes in capitals, and a payee's or an agent's
+        // module then sorts where its capitals do: the file made again is
+        // the file of the archive with its codes in capitals. (What the
+        // first file carried is checked by the rows it reloads into.)
+        QByteArray atteso = file1;
+        if (casuale.inMinuscolo) {
+            inMaiuscolo(originale);
+            const QString maiuscolo = cartella.filePath("maiuscolo");
+            QDir().mkpath(maiuscolo);
+            atteso = genera(originale, maiuscolo, importi);
+        }
         for (const bool ordineDelFile : {false, true}) {
             SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati") +
                          (ordineDelFile ? ", nell'ordine del file" : ", nell'ordine della lista"));
@@ -1396,10 +1547,17 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
             if (ordineDelFile && casuale.collegataComeDichiarante)
                 ricaricato.aggiungi("ANAGSOSTITUTI",
                                     {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
+            // The agent the first file names in small letters comes in it
+            // after the others, and the reload would give it the code of
+            // the next: registered first, in capitals, as the screens
+            // store it; the reload finds it under its capitals.
+            if (casuale.agenteInMinuscolo)
+                ricaricato.aggiungi("ANAGSOSTITUTI",
+                                    {{"CODAZI", "003"}, {"CFS", AG2}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
             ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}, ordineDelFile));
             const QString secondo = cartella.filePath(ordineDelFile ? "terzo" : "secondo");
             QDir().mkpath(secondo);
-            stessiByte(file1, genera(ricaricato, secondo, importi));
+            stessiByte(atteso, genera(ricaricato, secondo, importi));
             confrontaCertificazioni(originale.db(), ricaricato.db(), casuale.percipienti(), importi);
             EXPECT_EQ(percettoriDi(originale.db(), casuale.percipienti()),
                       percettoriDi(ricaricato.db(), casuale.percipienti()));
