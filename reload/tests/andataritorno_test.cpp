@@ -758,11 +758,18 @@ public:
     void riempi(ArchivioDiProva &a)
     {
         dichiarazioni(a);
+        // Now and then a linked company registered under the declarant's
+        // own fiscal code, with rows of its own in every section.
+        collegataComeDichiarante = caso(50);
+        if (collegataComeDichiarante)
+            a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
         const struct {
             const char *codazi;
             QString cfd, cfs;
-        } aziende[] = {{"001", PF, PF}, {"002", PF, AG1}, {"004", PG, PG}};
+        } aziende[] = {{"001", PF, PF}, {"002", PF, AG1}, {"004", PG, PG}, {"005", PF, PF}};
         for (const auto &az : aziende) {
+            if (QByteArrayView(az.codazi) == "005" && !collegataComeDichiarante)
+                continue;
             const int n = intero(2, 5);
             for (int i = 0; i < n; ++i) {
                 const QString cfp = comeLoLasciaUnAltro(codiceFiscale());
@@ -915,11 +922,6 @@ private:
             const char *codazi;
             QString cfd, cfs;
         } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"003", PF, AG2}, {"004", PG, PG}, {"005", PF, PF}};
-        // Now and then a linked company registered under the declarant's
-        // own fiscal code, with rows of its own.
-        collegataComeDichiarante = caso(50);
-        if (collegataComeDichiarante)
-            a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
         for (const auto &p : proprietari) {
             if (QByteArrayView(p.codazi) == "005" && !collegataComeDichiarante)
                 continue;
@@ -1007,6 +1009,10 @@ private:
                 for (int k = intero(1, 2); k > 0; --k)
                     certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
             }
+            // The linked company under the declarant's fiscal code certifies
+            // some of them too.
+            if (collegataComeDichiarante && caso(50))
+                certificazioneAutonoma(a, "005", PF, PF, cfp);
         }
         // Foreign payees of one name in two states: two companies (no first
         // name, no birth date) certified by one owner, two persons of one
