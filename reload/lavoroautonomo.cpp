@@ -232,7 +232,7 @@ void RicaricaDichiarazione::Stato::Autonomo::scriviCertificazione(const QString 
         db::Value valore;
         switch (v.tipo) {
         case Tipo::Flag: valore = tuttoBianco(t) ? QStringLiteral("0") : QStringLiteral("1"); break;
-        case Tipo::Importo: valore = s.importo(t, codici[i]).toDouble(); break;
+        case Tipo::Importo: valore = s.importo(t, codici[i], QLatin1StringView(v.campo)).toDouble(); break;
         default:
             valore = s.taglia(t, tagliaDestra(t, v.larghezza), QString::fromLatin1(v.campo), codici[i], v.larghezza);
             break;
@@ -335,7 +335,7 @@ void RicaricaDichiarazione::Stato::Autonomo::elemento(const QString &cc, const Q
     if (!i)
         s.fuoriTracciato(codice, v);
     if (tracciatoau::kCertificazione[*i].tipo == Tipo::Importo)
-        s.importo(v, codice);
+        s.importo(v, codice, QLatin1StringView(tracciatoau::kCertificazione[*i].campo));
     certificazione[*i] = v;
     codici[*i] = codice;
 }

@@ -175,7 +175,7 @@ std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valore(size_t
     case Lettura::Importo:
         if (!presente)
             return std::nullopt;
-        return db::Value(s.importo(t, cert.elementi[i]).toDouble());
+        return db::Value(s.importo(t, cert.elementi[i], c.nome).toDouble());
     case Lettura::ContaSePresente:
         if (!presente)
             return std::nullopt;

@@ -60,7 +60,7 @@ bool RicaricaDichiarazione::Stato::CaricatoreST::haValore() const
 {
     for (size_t i = 0; i < kVoci; ++i) {
         if (tracciatost::kRiga[i].tipo != Tipo::Importo ? !tuttoBianco(valori[i])
-                                                         : !s.importo(valori[i], codici[i]).isZero())
+                                                         : !s.importo(valori[i], codici[i], QLatin1StringView(tracciatost::kRiga[i].campo)).isZero())
             return true;
     }
     return false;
@@ -74,7 +74,7 @@ db::Value RicaricaDichiarazione::Stato::CaricatoreST::valore(size_t i) const
     switch (tracciatost::kRiga[i].tipo) {
     case Tipo::MeseAnno:
         return v.isEmpty() ? QStringLiteral("000000") : padLeftZeros(v.mid(2, 4), 4) + padLeftZeros(v.mid(0, 2), 2);
-    case Tipo::Importo: return s.importo(v, codici[i]).toDouble();
+    case Tipo::Importo: return s.importo(v, codici[i], QLatin1StringView(tracciatost::kRiga[i].campo)).toDouble();
     case Tipo::Flag: return leadingNumber(v) != 0 ? QStringLiteral("1") : QStringLiteral("0");
     default: return v;
     }
@@ -125,7 +125,7 @@ void RicaricaDichiarazione::Stato::CaricatoreST::elemento(const QString &el)
         return;
     const Voce &v = tracciatost::kRiga[*posto];
     if (v.tipo == Tipo::Importo)
-        s.importo(valore, codice);
+        s.importo(valore, codice, QLatin1StringView(v.campo));
     valori[*posto] = valore;
     codici[*posto] = codice;
 }

@@ -51,7 +51,7 @@ void RicaricaDichiarazione::Stato::CaricatoreSX::leggi(const QString &el)
     if (!posto)
         return;
     if (posto->voce->tipo == Tipo::Importo)
-        s.importo(valore, codice);
+        s.importo(valore, codice, QLatin1StringView(posto->voce->campo));
     griglia[size_t(posto->riga)][size_t(numeroCampo(*posto->voce))] = valore;
 }
 
@@ -65,7 +65,7 @@ void RicaricaDichiarazione::Stato::CaricatoreSX::scriviRiga(int riga)
     s.sx.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
     s.sx.imposta(r, QStringLiteral("SEQ"), zeri(riga, 3));
     for (int k = 1; k <= 7; ++k) {
-        const Money m = s.importo(g[size_t(k)], QStringLiteral("SX"));
+        const Money m = s.importo(g[size_t(k)], QStringLiteral("SX"), QStringLiteral("SX_%1").arg(k));
         s.sx.imposta(r, QStringLiteral("SX_%1").arg(k),
                      riga > 1 && k == 1 && m.isZero() ? QStringLiteral("0") : testoImportoSX(m));
     }

@@ -309,18 +309,26 @@ struct RicaricaDichiarazione::Stato {
     {
         rifiuta(ErrIndice, QStringLiteral("Elemento %1 (valore \"%2\") non previsto dal tracciato").arg(codice, valore));
     }
-    Money importo(const QString &testo, const QString &codice) const
+    // An amount of element `codice`, for the box `campo`, each named when
+    // it is refused.
+    Money importo(const QString &testo, const QString &codice, QLatin1StringView campo) const
     {
         const QString t = trimBlanks(testo);
         if (t.isEmpty())
             return Money();
         const auto m = Money::fromText(t);
         if (!m)
-            rifiuta(ErrTipo, QStringLiteral("Importo non valido nell'elemento %1: \"%2\"").arg(codice, t));
+            rifiuta(ErrTipo, QStringLiteral("Importo non valido nell'elemento %1 per il campo %2: \"%3\"").arg(codice, campo, t));
         // The archive holds cents: a finer amount is never rounded in silence.
         if (oltreIlCentesimo(t))
-            rifiuta(ErrTipo, QStringLiteral("Importo con piu' di due decimali nell'elemento %1: \"%2\"").arg(codice, t));
+            rifiuta(ErrTipo, QStringLiteral("Importo con piu' di due decimali nell'elemento %1 per il campo %2: \"%3\"")
+                                 .arg(codice, campo, t));
         return *m;
+    }
+    Money importo(const QString &testo, const QString &codice, const QString &campo) const
+    {
+        const QByteArray c = campo.toLatin1();
+        return importo(testo, codice, QLatin1StringView(c));
     }
 
     void mostra(Sezione s)

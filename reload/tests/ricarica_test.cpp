@@ -548,16 +548,27 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         int numero;
         QString descrizione;
     } casi[] = {
-        {"importo ST", 'E', {}, num("ST002003", "12A"), Sezione::ST, ErrTipo, "Importo non valido nell'elemento ST002003: \"12A\""},
-        {"importo H", 'H', PERC, num("AU001019", "1.2.3"), Sezione::LavAutonomo, ErrTipo, "Importo non valido nell'elemento AU001019: \"1.2.3\""},
-        {"importo G", 'G', PERC, num("DB001001", "1,2,3"), Sezione::LavDipendente, ErrTipo, "Importo non valido nell'elemento DB001001: \"1,2,3\""},
+        // Amounts refused name the element and the box it fills.
+        {"importo ST", 'E', {}, num("ST002003", "12A"), Sezione::ST, ErrTipo,
+         "Importo non valido nell'elemento ST002003 per il campo ST_3: \"12A\""},
+        {"importo H", 'H', PERC, num("AU001019", "1.2.3"), Sezione::LavAutonomo, ErrTipo,
+         "Importo non valido nell'elemento AU001019 per il campo LAUT_4: \"1.2.3\""},
+        {"importo G", 'G', PERC, num("DB001001", "1,2,3"), Sezione::LavDipendente, ErrTipo,
+         "Importo non valido nell'elemento DB001001 per il campo LDIP1_1: \"1,2,3\""},
         {"testo in campo numerico", 'G', PERC, el("DB001061", "ANNO"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DB001061 per il campo LDIP1_56: \"ANNO\""},
-        {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
+        {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo,
+         "Importo non valido nell'elemento SX001001 per il campo SX_1: \"1A\""},
         {"importo ST con tre decimali", 'E', {}, num("ST002003", "12,345"), Sezione::ST, ErrTipo,
-         "Importo con piu' di due decimali nell'elemento ST002003: \"12,345\""},
+         "Importo con piu' di due decimali nell'elemento ST002003 per il campo ST_3: \"12,345\""},
         {"importo G con tre decimali", 'G', PERC, num("DB001001", "100,001"), Sezione::LavDipendente, ErrTipo,
-         "Importo con piu' di due decimali nell'elemento DB001001: \"100,001\""},
+         "Importo con piu' di due decimali nell'elemento DB001001 per il campo LDIP1_1: \"100,001\""},
+        {"importo DD con tre decimali", 'G', PERC, num("DD001002", "7,125"), Sezione::LavDipendente, ErrTipo,
+         "Importo con piu' di due decimali nell'elemento DD001002 per il campo LDIP4_2: \"7,125\""},
+        {"importo H con tre decimali", 'H', PERC, num("AU001019", "100,001"), Sezione::LavAutonomo, ErrTipo,
+         "Importo con piu' di due decimali nell'elemento AU001019 per il campo LAUT_4: \"100,001\""},
+        {"importo SX con tre decimali", 'F', {}, num("SX004003", "0,005"), Sezione::SX, ErrTipo,
+         "Importo con piu' di due decimali nell'elemento SX004003 per il campo SX_4: \"0,005\""},
         {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
         // Two values refused in one certification: the one named is the

@@ -158,7 +158,7 @@ TEST_F(Finestra, UnaDichiarazioneRifiutataRestaDaAcquisireEIlProgrammaProsegue)
     w->CmdConferma_Click(1);
     ASSERT_EQ(m.shown().size(), 1);
     EXPECT_EQ(m.shown()[0].title, "Caricamento Quadro SX");
-    EXPECT_EQ(m.texts()[0], "Errore N.:13 Importo non valido nell'elemento SX001001: \"1A\"\r\rCaricamento "
+    EXPECT_EQ(m.texts()[0], "Errore N.:13 Importo non valido nell'elemento SX001001 per il campo SX_1: \"1A\"\r\rCaricamento "
                             "Quadro SX (record F del file) dichiarazione:\r" + CFD + " SOCIETA\r\rDichiarazione non acquisita: l'archivio "
                             "non e' stato modificato");
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
