@@ -96,8 +96,9 @@ const struct Eccezione {
      "the file writes them as numbers, zero-padded"},
     {"FRONTESPIZIO ANAGSOSTITUTI PERCETTORI QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4 QUADROSX",
      "CFD, CFS", Confronto::SenzaBianchiFinali, "the reload keeps a company's fiscal code blank-filled to sixteen"},
-    {"ANAGSOSTITUTI PERCETTORI PERCPARCELLE QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4",
-     "CFS, CFP, PERC_13, LDIP2_71", Confronto::Maiuscolo,
+    {"FRONTESPIZIO ANAGSOSTITUTI PERCETTORI PERCPARCELLE QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 "
+     "QUADROLDIP4 QUADROSX",
+     "CFD, CFS, CFP, PERC_13, LDIP2_71", Confronto::Maiuscolo,
      "a code another tool left in small letters: the reload stores every key and fiscal code in capitals"},
     {"FRONTESPIZIO", "FR_3, FR_7, FR_16, FR_18, FR_29, FR_31, FR_34, FR_37, FR_39, FR_48", Confronto::SenzaBianchiFinali,
      "record B holds them at their full width and the reload takes them as they stand"},
@@ -461,11 +462,12 @@ TEST(AndataERitorno, LEredeSenzaDefuntoEICodiciInMinuscoloTornanoUguali)
 {
     const struct {
         const char *caso;
-        bool senzaDefunto, minuscolo;
+        bool senzaDefunto, minuscolo, dichiarante;
     } casi[] = {
-        {"erede senza il codice del deceduto", true, false},
-        {"codici in minuscolo", false, true},
-        {"entrambi", true, true},
+        {"erede senza il codice del deceduto", true, false, false},
+        {"codici in minuscolo", false, true, false},
+        {"entrambi", true, true, false},
+        {"anche il dichiarante in minuscolo", true, true, true},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.caso);
@@ -488,11 +490,36 @@ TEST(AndataERitorno, LEredeSenzaDefuntoEICodiciInMinuscoloTornanoUguali)
                     originale.db().execute(QString::fromLatin1(sql));
                 ASSERT_EQ(originale.conta("PERCETTORI", "CFP = ?", {ERE.toLower()}), 1);
             }
+            if (k.dichiarante) {
+                for (const char *tabella : {"QUADROST", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
+                    originale.db().execute(
+                        QStringLiteral("UPDATE %1 SET CFS = lower(CFS) WHERE CFS = ?").arg(QLatin1String(tabella)), {PF});
+                for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                                            "QUADROLDIP4", "QUADROLAUT"})
+                    originale.db().execute(
+                        QStringLiteral("UPDATE %1 SET CFD = lower(CFD) WHERE CFD = ?").arg(QLatin1String(tabella)), {PF});
+                ASSERT_EQ(originale.conta("FRONTESPIZIO", "CFD = ?", {PF.toLower()}), 1);
+            }
             t.commit();
         }
         const QString primo = cartella.filePath("primo");
         QDir().mkpath(primo);
-        const QByteArray file1 = genera(originale, primo);
+        QByteArray file1;
+        if (k.dichiarante) {
+            // Chosen in the list as the archive holds it.
+            invio::OpzioniGenerazione o = opzioniDiProva(primo);
+            o.List2[0] = QStringLiteral("001 ") + fiscalKey(PF.toLower()) + QStringLiteral(" ROSSI");
+            ScriptedMessages m;
+            auto scrittori = invio::creaScrittoriRecord();
+            invio::GenerazioneInvio g(originale.archivio, m, QStringLiteral("KVTELSND"), *scrittori);
+            g.stampaResoconto = [](const invio::EsitoGenerazione &, const invio::OpzioniGenerazione &) {};
+            ASSERT_TRUE(g.cmdgenera_Click(o).completata) << m.texts().join('\n').toStdString();
+            QFile f(primo + QStringLiteral("/MOD77003.001"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            file1 = f.readAll();
+        } else {
+            file1 = genera(originale, primo);
+        }
         ASSERT_FALSE(file1.isEmpty());
         // The heir's module names its deceased, in capitals.
         bool conDefunto = false;
@@ -508,21 +535,25 @@ TEST(AndataERitorno, LEredeSenzaDefuntoEICodiciInMinuscoloTornanoUguali)
         EXPECT_EQ(ricaricato.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = ?", {ERE}).toText(), "E");
         EXPECT_EQ(ricaricato.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = ?", {DEF}).toText(), "X");
         EXPECT_EQ(ricaricato.campo("QUADROLDIP2", "LDIP2_71", "CODAZI = '001' AND CFP = ?", {ERE}).toText(), DEF);
-        for (const char *tabella : {"ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROST", "QUADROLAUT", "QUADROLDIP1",
-                                    "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
+        for (const char *tabella : {"FRONTESPIZIO", "ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROST", "QUADROSX",
+                                    "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
             SCOPED_TRACE(tabella);
             EXPECT_EQ(ricaricato.conta(tabella), originale.conta(tabella));
-            const QString chiave = QByteArrayView(tabella) == "ANAGSOSTITUTI" || QByteArrayView(tabella) == "QUADROST"
-                                       ? QStringLiteral("CFS")
-                                       : QStringLiteral("CFP");
-            EXPECT_EQ(ricaricato.conta(tabella, chiave + QStringLiteral(" <> upper(") + chiave + QLatin1Char(')')), 0);
+            const db::TableInfo &colonne = ricaricato.db().tableInfo(QString::fromLatin1(tabella));
+            for (const QString &chiave : {QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP")}) {
+                if (colonne.columnIndex(chiave) < 0)
+                    continue;
+                EXPECT_EQ(ricaricato.conta(tabella, chiave + QStringLiteral(" <> upper(") + chiave + QLatin1Char(')')), 0)
+                    << chiave.toStdString();
+            }
         }
 
         const QString secondo = cartella.filePath("secondo");
         QDir().mkpath(secondo);
         stessiByte(file1, genera(ricaricato, secondo));
         confrontaCertificazioni(originale.db(), ricaricato.db(), {P1, DEF, ERE, P2}, 1);
-        for (const char *tabella : {"ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROLAUT", "QUADROST"}) {
+        for (const char *tabella : {"FRONTESPIZIO", "ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROLAUT", "QUADROST",
+                                    "QUADROSX"}) {
             SCOPED_TRACE(tabella);
             EXPECT_EQ(contenuto(originale.db(), tabella), contenuto(ricaricato.db(), tabella));
         }
