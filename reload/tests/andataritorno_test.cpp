@@ -504,22 +504,8 @@ TEST(AndataERitorno, LEredeSenzaDefuntoEICodiciInMinuscoloTornanoUguali)
         }
         const QString primo = cartella.filePath("primo");
         QDir().mkpath(primo);
-        QByteArray file1;
-        if (k.dichiarante) {
-            // Chosen in the list as the archive holds it.
-            invio::OpzioniGenerazione o = opzioniDiProva(primo);
-            o.List2[0] = QStringLiteral("001 ") + fiscalKey(PF.toLower()) + QStringLiteral(" ROSSI");
-            ScriptedMessages m;
-            auto scrittori = invio::creaScrittoriRecord();
-            invio::GenerazioneInvio g(originale.archivio, m, QStringLiteral("KVTELSND"), *scrittori);
-            g.stampaResoconto = [](const invio::EsitoGenerazione &, const invio::OpzioniGenerazione &) {};
-            ASSERT_TRUE(g.cmdgenera_Click(o).completata) << m.texts().join('\n').toStdString();
-            QFile f(primo + QStringLiteral("/MOD77003.001"));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            file1 = f.readAll();
-        } else {
-            file1 = genera(originale, primo);
-        }
+        // The declarant chosen in the list as the archive holds its code.
+        const QByteArray file1 = genera(originale, primo, 1, k.dichiarante ? PF.toLower() : PF);
         ASSERT_FALSE(file1.isEmpty());
         // The heir's module names its deceased, in capitals.
         bool conDefunto = false;

@@ -175,11 +175,12 @@ inline void righeDichiarazioni(ArchivioDiProva &a)
 // The submission file of both declarations, every section, amounts with
 // their cents (importi 1) or in whole units (0); its bytes.
 // The options of a test's generation run: both declarations, every
-// section, the file written into `cartella`.
-inline invio::OpzioniGenerazione opzioniDiProva(const QString &cartella, int importi = 1)
+// section, the file written into `cartella`; the natural person chosen
+// under `dichiarante`, its code as the archive holds it.
+inline invio::OpzioniGenerazione opzioniDiProva(const QString &cartella, int importi = 1, const QString &dichiarante = PF)
 {
     invio::OpzioniGenerazione o;
-    o.List2 = {QStringLiteral("001 ") + fiscalKey(PF) + QStringLiteral(" ROSSI"),
+    o.List2 = {QStringLiteral("001 ") + fiscalKey(dichiarante) + QStringLiteral(" ROSSI"),
                QStringLiteral("004 ") + fiscalKey(PG) + QStringLiteral(" ALFA")};
     o.Check1 = {true, true, true, true, true};
     o.importi = importi;
@@ -190,9 +191,9 @@ inline invio::OpzioniGenerazione opzioniDiProva(const QString &cartella, int imp
     return o;
 }
 
-inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int importi = 1)
+inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int importi = 1, const QString &dichiarante = PF)
 {
-    const invio::OpzioniGenerazione o = opzioniDiProva(cartella, importi);
+    const invio::OpzioniGenerazione o = opzioniDiProva(cartella, importi, dichiarante);
     ScriptedMessages m;
     auto scrittori = invio::creaScrittoriRecord();
     invio::GenerazioneInvio g(a.archivio, m, QStringLiteral("KVTELSND"), *scrittori);
