@@ -300,8 +300,12 @@ void RicaricaDichiarazione::Stato::Autonomo::concludi()
             // read for a payee with a fiscal code.
             if (!cercaParcella)
                 cercaParcella = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ? LIMIT 1"));
-            if (cercaParcella->scalar({fiscalKey(chiave)}).isNull())
+            if (cercaParcella->scalar({fiscalKey(chiave)}).isNull()) {
+                if (const auto scritto = s.chiaveInMinuscolo(QStringLiteral("PERCPARCELLE"), QStringLiteral("CFP"), chiave))
+                    s.registratoInMinuscolo(QStringLiteral("Il percipiente"), chiave, *scritto,
+                                            QStringLiteral("anagrafica dei percipienti di lavoro autonomo"));
                 registraParcella(chiave);
+            }
         } else {
             auto q = s.db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
             if (q->eof()) {

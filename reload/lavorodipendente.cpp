@@ -468,6 +468,11 @@ void RicaricaDichiarazione::Stato::Dipendente::concludi()
     const QString chiave = fiscalKey(CFPCORR);
     const std::optional<DatiPercettore> dati = datiDelPercettore(chiave);
     const bool registrato = !cercaPercettore->scalar({s.CODAZISOST, chiave}).isNull();
+    if (!registrato)
+        if (const auto scritto = s.chiaveInMinuscolo(QStringLiteral("PERCETTORI"), QStringLiteral("CFP"), chiave,
+                                                     QStringLiteral(" AND CODAZI = ?2"), {s.CODAZISOST}))
+            s.registratoInMinuscolo(QStringLiteral("Il percipiente"), chiave, *scritto,
+                                    QStringLiteral("anagrafica dei percipienti della ditta ") + s.CODAZISOST);
     if (dati && !registrato)
         registraPercettore(*dati);
     if (cert.datiCertificato())

@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -298,6 +299,8 @@ struct RicaricaDichiarazione::Stato {
     // The fee payees this run registered, in the order it made them.
     QStringList parcelleNuove;
     std::array<Scrittura, 4> ldip;
+    // Whether a registry holds a key in small letters, by "table.field".
+    std::map<QString, bool> conMinuscole;
     // Where each field of the layout of records G stands in its table's row.
     std::vector<int> posizioniG;
     bool preparatoLdip = false, preparatoLaut = false;
@@ -436,6 +439,42 @@ struct RicaricaDichiarazione::Stato {
                    {valore, o.codazi, o.cfd});
     }
 
+    // The key a registry holds in small letters for the code `chiave` (in
+    // capitals, as this run stores it), as a release before or another tool
+    // could leave it; `condizione` (with ?2 on) narrows the registry. This
+    // run storing the code in capitals beside it would make one payee or
+    // agent stand twice, so the caller refuses the declaration. A table is
+    // searched only when it holds a key in small letters at all, which is
+    // looked at once a run.
+    std::optional<QString> chiaveInMinuscolo(const QString &tabella, const QString &campo, const QString &chiave,
+                                             const QString &condizione = QString(), const db::Params &valori = {})
+    {
+        auto [presenza, nuova] = conMinuscole.try_emplace(tabella + QLatin1Char('.') + campo, false);
+        if (nuova)
+            presenza->second =
+                !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 <> upper(%2) LIMIT 1").arg(tabella, campo)).isNull();
+        if (!presenza->second)
+            return std::nullopt;
+        db::Params p{trimBlanks(chiave)};
+        p.insert(p.end(), valori.begin(), valori.end());
+        const db::Value trovata = db.scalar(
+            QStringLiteral("SELECT %2 FROM %1 WHERE %2 <> upper(%2) AND upper(rtrim(%2)) = ?1%3 ORDER BY %2 LIMIT 1")
+                .arg(tabella, campo, condizione),
+            p);
+        if (trovata.isNull())
+            return std::nullopt;
+        return trimBlanks(trovata.toText());
+    }
+    // The refusal of a code the archive holds in small letters: what to
+    // correct, where, and that the load is to be made again.
+    [[noreturn]] void registratoInMinuscolo(const QString &chi, const QString &codice, const QString &scritto,
+                                            const QString &anagrafica) const
+    {
+        rifiuta(ErrTipo, QStringLiteral("%1 %2 e' gia' nell'%3 con il codice fiscale scritto in minuscolo (\"%4\"): "
+                                        "correggerlo in maiuscolo con \"Cambia C.F.\" nell'%3 e ripetere il caricamento")
+                             .arg(chi, trimBlanks(codice), anagrafica, scritto));
+    }
+
     // CERCA_SOSTITUTO: the agent of the element becomes the owner, found
     // among the companies linked to the declaration or created under the
     // first free company code.
@@ -449,6 +488,9 @@ struct RicaricaDichiarazione::Stato {
             CODAZISOST = trovato.toText();
             return;
         }
+        if (const auto scritto = chiaveInMinuscolo(QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("CFS"), CFSSOST,
+                                                   QStringLiteral(" AND ASOST_10 = ?2"), {o.codazi}))
+            registratoInMinuscolo(QStringLiteral("Il sostituto"), CFSSOST, *scritto, QStringLiteral("anagrafica dei sostituti"));
         std::set<int> usati;
         for (const QString &tabella : {QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("FRONTESPIZIO")}) {
             auto q = db.openQuery(QStringLiteral("SELECT DISTINCT CODAZI FROM %1").arg(tabella));

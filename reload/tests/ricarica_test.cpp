@@ -873,6 +873,73 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
         EXPECT_EQ(ottenuto.value(i), atteso.value(i)) << i;
 }
 
+// A payee or an agent the archive holds with its code in small letters (as
+// a release before or another tool left it) and a file that names it in
+// capitals: storing the capitals beside it would make it stand twice, so
+// the declaration is refused, naming the code as the file and the archive
+// write it, the registry where to correct it and the file's record, and
+// the archive stays as it was. Corrected in capitals, it reloads once.
+TEST_F(Ricarica, UnCodiceRegistratoInMinuscoloNonRaddoppia)
+{
+    const QString FPR = QStringLiteral("FPRPLA70A01F205K");
+    const QString AGENTE2 = QStringLiteral("VRDGNN60A01H501K");
+    frontespizio();
+    a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", PERC.toLower()}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.aggiungi("PERCPARCELLE", {{"CFP", FPR.toLower()}, {"APARC_1", "FERRARI"}, {"APARC_14", "000"}});
+    a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "007"}, {"CFS", AGENTE2.toLower()}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
+    const auto rifiuto = [](const QString &chi, const QString &codice, const QString &anagrafica) {
+        return QStringLiteral("%1 %2 e' gia' nell'%3 con il codice fiscale scritto in minuscolo (\"%4\"): correggerlo in "
+                              "maiuscolo con \"Cambia C.F.\" nell'%3 e ripetere il caricamento")
+            .arg(chi, codice, anagrafica, codice.toLower());
+    };
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString cfp;
+        QStringList elementi;
+        Sezione sezione;
+        QString descrizione;
+        const char *tabella, *campo;
+        QString codice;
+    } casi[] = {
+        {"percipiente di lavoro dipendente", 'G', PERC,
+         {el("DA001001", PERC), el("DA001002", "BIANCHI"), num("DB001001", "100")}, Sezione::LavDipendente,
+         rifiuto("Il percipiente", PERC, "anagrafica dei percipienti della ditta 001"), "PERCETTORI", "CFP", PERC},
+        {"percipiente di lavoro autonomo", 'H', FPR, {el("AU001002", "FERRARI"), el("AU001016", "A"), num("AU001019", "10")},
+         Sezione::LavAutonomo, rifiuto("Il percipiente", FPR, "anagrafica dei percipienti di lavoro autonomo"),
+         "PERCPARCELLE", "CFP", FPR},
+        {"sostituto", 'E', QString(),
+         {el("ST002001", "012002"), num("ST002002", "100"), el("ST001001", AGENTE2), num("ST002005", "7")}, Sezione::ST,
+         rifiuto("Il sostituto", AGENTE2, "anagrafica dei sostituti"), "ANAGSOSTITUTI", "CFS", AGENTE2},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+            f.elementi(k.tipo.toLatin1(), CFD, 1, k.cfp, k.elementi);
+        });
+        rifiutata(k.sezione, ErrTipo, k.descrizione, fotografia(a.db(), tabelleArchivio()));
+        EXPECT_NE(messaggioErrore(ErroreRicarica(ErrTipo, k.descrizione, k.sezione), CFD).indexOf(recordDellaSezione(k.sezione)),
+                  -1);
+    }
+    // The codes corrected in capitals: each stands once after the reload.
+    for (const auto &k : casi)
+        a.db().execute(QStringLiteral("UPDATE %1 SET %2 = upper(%2)").arg(QLatin1String(k.tabella), QLatin1String(k.campo)));
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+            f.elementi(k.tipo.toLatin1(), CFD, 1, k.cfp, k.elementi);
+        });
+        try {
+            EXPECT_TRUE(ricarica().acquisita);
+        } catch (const ErroreRicarica &e) {
+            ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
+        }
+        EXPECT_EQ(a.conta(QLatin1String(k.tabella), QStringLiteral("upper(%1) = ?").arg(QLatin1String(k.campo)), {k.codice}), 1);
+    }
+}
+
 // Where the archive holds more than one candidate the first by key is taken:
 // the linked agent by company code and the foreign payee by its key (the
 // older "*STRANIERO" first). A second record B of one declarant refuses the
