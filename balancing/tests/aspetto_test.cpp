@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <cmath>
+#include <iostream>
 #include <optional>
 
 using namespace kv;
@@ -80,14 +81,19 @@ protected:
             immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, scatole[size_t(m.pagina)]), m.file);
         }
     }
-    // Both kinds of set in both amount modes: four jobs.
-    void stampaTutto(Printer &p)
+    // Both kinds of set in both amount modes: four jobs. `codici` the two
+    // codes of the header, else all W and all M.
+    void stampaTutto(Printer &p, const std::optional<std::pair<QString, QString>> &codici = std::nullopt)
     {
         ScriptedMessages messaggi;
         StampaRiepilogo pagine(p, stato, immagini, messaggi, q("Titolo"));
         for (int modo : {0, 1}) {
             stato.SW_TRONCATO = modo;
-            const Totali t = totaliPiuLarghi(modo);
+            Totali t = totaliPiuLarghi(modo);
+            if (codici) {
+                t.CFDINSTAMPA = codici->first;
+                t.CFSINSTAMPA = codici->second;
+            }
             EXPECT_TRUE(pagine.stampaDipendente(t));
             EXPECT_TRUE(pagine.stampaAutonomo(t));
         }
@@ -235,6 +241,49 @@ TEST_F(AspettoRiepilogo, OgniCodiceSottoLaDidascaliaCheLoNomina)
     // Both codes on page 1 of the employment set and on the self-employment page.
     EXPECT_EQ(viste, (QSet<QString>{q("LADIP103.bmp") + dichiarante, q("LADIP103.bmp") + sostituto,
                                     q("LAVAUT03.bmp") + dichiarante, q("LAVAUT03.bmp") + sostituto}));
+}
+
+// Rendered at 400 dpi, every box of every page of both sets in both amount
+// modes keeps a white band inside each of its four outlines: the widest
+// totals (their commas reaching below the line) and the two codes at their
+// full width in accented capitals and letters with tails, ending in "_".
+TEST_F(AspettoRiepilogo, TestiLontaniDaiQuattroContorni)
+{
+    if (QStandardPaths::findExecutable(q("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm non installato";
+    const auto pieno = [](const QString &lettere) {
+        QString t;
+        while (t.size() < 16)
+            t += lettere;
+        t.truncate(16);
+        t.back() = QLatin1Char('_');
+        return t;
+    };
+    const QString dichiarante = pieno(QString::fromUtf8("ÈÀÒ,ÇQ_")), sostituto = pieno(QString::fromUtf8("Q_ÇÈ,ÒÀ"));
+    const QString pdf = QDir(cartellaUscita()).filePath(q("contorni.pdf"));
+    for (const QString &f : QDir(cartellaUscita()).entryList({q("contorni*")}))
+        QFile::remove(QDir(cartellaUscita()).filePath(f));
+    RecordingPrinter prova;
+    stampaTutto(prova, std::pair{dichiarante, sostituto});
+    // Both codes printed whole, each in its box.
+    QSet<QString> codici;
+    for (const auto &t : prova.texts())
+        if (t.text.trimmed() == dichiarante || t.text.trimmed() == sostituto)
+            codici.insert(t.text.trimmed());
+    EXPECT_EQ(codici, (QSet<QString>{dichiarante, sostituto}));
+    controllaCaselle(prova, scatole);
+    auto stampante = QtPrinter::pdf(pdf);
+    stampaTutto(*stampante, std::pair{dichiarante, sostituto});
+    const std::vector<Pagina> dipendente = {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3,
+                                            Pagina::Dipendente4};
+    FasceBianche f;
+    controllaQuattroFasce(stampante->writtenFiles(), {dipendente, {Pagina::Autonomo}, dipendente, {Pagina::Autonomo}},
+                          scatole, f);
+    if (HasFatalFailure())
+        return;
+    std::cout << "caselle toccate sopra " << f.toccate[0] << ", sotto " << f.toccate[1] << ", a sinistra "
+              << f.toccate[2] << ", a destra " << f.toccate[3] << " di " << f.caselle << "\n";
+    EXPECT_GT(f.caselle, 300);
 }
 
 TEST_F(AspettoRiepilogo, PdfComeLaStampanteDiProvaERenderizzato)
