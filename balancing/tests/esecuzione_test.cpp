@@ -4,9 +4,15 @@
 #include "archivioquadratura.h"
 #include "balancing/esecuzionequadratura.h"
 #include "printing/preparazione.h"
+#include "platform/ui/qtprinter.h"
+#include "printing/tests/contenimento.h"
 #include "testsupport/dacompletare.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <array>
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 using namespace kv;
@@ -304,6 +310,54 @@ TEST_F(EsecuzioneQuadraturaTest, StampanteGuastaNominaCioCheNonESuCartaEFinisceI
             EXPECT_EQ(detta(x), !c.primoSuCarta) << x.seq << " " << fine.toStdString();
         for (const Certificazione &x : collegate)
             EXPECT_TRUE(detta(x)) << x.seq << " " << fine.toStdString();
+    }
+}
+
+// A PDF file the disk cannot take (full at the end of the file, or in its
+// middle): no file, the error shown with the folder, no "Stampa
+// terminata"; then every certification of every set, none on paper, named
+// with the failure, and those the totals leave out by rule with theirs.
+TEST_F(EsecuzioneQuadraturaTest, DiscoPienoNessunFileOgniCertificazioneDetta)
+{
+    applicazione();
+    a.aziendaCompleta();
+    const std::vector<std::pair<QString, int>> certificazioni = {{PA, 1}, {PA, 2}, {PA, 3}, {PB, 4},
+                                                                 {PH1, 6}, {PH2, 7}, {PA, 8}, {PA, 9}};
+    for (const bool allaFine : {true, false}) {
+        SCOPED_TRACE(allaFine ? "alla fine" : "a meta'");
+        messaggi.clear();
+        QTemporaryDir cartella;
+        auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+        run.fileEsecuzione = [&] { return cartella.filePath(q("Quadratura 770 2003-07-01 09.05.07.pdf")); };
+        qint64 scritti = 0;
+        QtPrinter::writeSeam = [&](qint64 n) -> qint64 {
+            if (!allaFine && scritti > 4096)
+                return -ENOSPC;
+            scritti += n;
+            return n;
+        };
+        if (allaFine)
+            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
+        EXPECT_EQ(run.cmdstampa(*pdf, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+        QtPrinter::writeSeam = nullptr;
+        QtPrinter::refusedCall = nullptr;
+        const QStringList m = messaggi.texts();
+        ASSERT_FALSE(m.isEmpty());
+        for (const QString &t : m.mid(0, m.size() - 1))
+            EXPECT_TRUE(t.startsWith(q("Errore N.61\rIl disco e' pieno: il file \"Quadratura 770 2003-07-01 09.05.07.pdf\""))) << t.toStdString();
+        const QString fine = m.last();
+        EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rCertificazioni escluse dai totali: 9\r")))
+            << fine.toStdString();
+        EXPECT_TRUE(fine.contains(q("lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte "
+                                    "QUADROLDIP3")))
+            << fine.toStdString();
+        for (const auto &[cfp, seq] : certificazioni)
+            EXPECT_TRUE(fine.contains(cfp + q(" n. %1 (ditta ").arg(seq)) &&
+                        fine.section(cfp + q(" n. %1 (ditta ").arg(seq), 1).section(QLatin1Char('\r'), 0, 0)
+                            .endsWith(q("stampa interrotta dall'errore N.61 (Il disco e' pieno)")))
+                << seq << " " << fine.toStdString();
+        EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(pdf->writtenFiles().isEmpty());
     }
 }
 
