@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <array>
-#include <cerrno>
-#include <string_view>
 #include <utility>
 
 using namespace kv;
@@ -329,18 +327,10 @@ TEST_F(EsecuzioneQuadraturaTest, DiscoPienoNessunFileOgniCertificazioneDetta)
         QTemporaryDir cartella;
         auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
         run.fileEsecuzione = [&] { return cartella.filePath(q("Quadratura 770 2003-07-01 09.05.07.pdf")); };
-        qint64 scritti = 0;
-        QtPrinter::writeSeam = [&](qint64 n) -> qint64 {
-            if (!allaFine && scritti > 4096)
-                return -ENOSPC;
-            scritti += n;
-            return n;
-        };
-        if (allaFine)
-            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
-        EXPECT_EQ(run.cmdstampa(*pdf, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
-        QtPrinter::writeSeam = nullptr;
-        QtPrinter::refusedCall = nullptr;
+        {
+            const DiscoPieno pieno(allaFine);
+            EXPECT_EQ(run.cmdstampa(*pdf, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+        }
         const QStringList m = messaggi.texts();
         ASSERT_FALSE(m.isEmpty());
         for (const QString &t : m.mid(0, m.size() - 1))

@@ -4,6 +4,7 @@
 // print written to PDF putting each word where the recording printer did
 // (read back with pdftotext -bbox).
 #include "printing/disegnomoduli.h"
+#include "platform/ui/qtprinter.h"
 #include "platform/printer.h"
 #include "shared/print.h"
 #include "testsupport/paginepdf.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace kv::test {
 
@@ -226,6 +229,34 @@ inline int controllaDescrizioni(const std::string &pagina, const std::vector<Cas
     }
     return int(viste.size());
 }
+
+// A disk that fills while a print's PDF file is written: at the end of the
+// file (its trailer after every page, its sync refused) or after its first
+// few kilobytes. The disk is whole again when it goes.
+class DiscoPieno {
+public:
+    explicit DiscoPieno(bool allaFine)
+    {
+        QtPrinter::writeSeam = [this, allaFine](qint64 n) -> qint64 {
+            if (!allaFine && m_scritti > 4096)
+                return -ENOSPC;
+            m_scritti += n;
+            return n;
+        };
+        if (allaFine)
+            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
+    }
+    ~DiscoPieno()
+    {
+        QtPrinter::writeSeam = nullptr;
+        QtPrinter::refusedCall = nullptr;
+    }
+    DiscoPieno(const DiscoPieno &) = delete;
+    DiscoPieno &operator=(const DiscoPieno &) = delete;
+
+private:
+    qint64 m_scritti = 0;
+};
 
 // What the four-band check found: the boxes looked at, and how many had
 // ink in their band along the top, the bottom, the left and the right.

@@ -524,20 +524,10 @@ TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
         const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
         auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
         run.fileEsecuzione = [&] { return file; };
-        qint64 scritti = 0;
-        QtPrinter::writeSeam = [&](qint64 n) -> qint64 {
-            // The end of the file: its trailer, after every page; the
-            // middle: after the first few kilobytes.
-            if (!allaFine && scritti > 4096)
-                return -ENOSPC;
-            scritti += n;
-            return n;
-        };
-        if (allaFine)
-            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
-        run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
-        QtPrinter::writeSeam = nullptr;
-        QtPrinter::refusedCall = nullptr;
+        {
+            const DiscoPieno pieno(allaFine);
+            run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
+        }
         ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
         EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco e' pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
                                          "non e' stato scritto nella cartella \"")
