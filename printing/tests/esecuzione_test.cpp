@@ -442,6 +442,26 @@ TEST_F(EsecuzioneDipendenti, SegniDopoLaFineDelLavoro)
                                CFP2 + q(" VERDI n. 3") + motivo}));
 }
 
+// The printer gone at the run's first drawing, the cover page: before the
+// program ends, the certifications of the employment section the run never
+// reached are named, each with the failure.
+TEST_F(EsecuzioneDipendenti, StampanteAssenteAllInizioNominaOgniCertificazione)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    stampante.failAfter(0);
+    EXPECT_THROW(run.STAMPATUTTI(stampante, {riga1()}, {true, true, false, false, false}), FineProgramma);
+    EXPECT_EQ(stampante.jobsEnded(), 0);
+    const QString motivo = q(" (ditta 001): stampa interrotta dall'errore N.484 (La stampante non risponde)");
+    EXPECT_EQ(messaggi.texts(),
+              (QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"),
+                           q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
+                             "Certificazioni non stampate: 3\rlavoro dipendente ") + CFP1 + q(" BIANCHI n. 1") + motivo +
+                               q("\rlavoro dipendente ") + CFP1 + q(" BIANCHI n. 2") + motivo + q("\rlavoro dipendente ") +
+                               CFP2 + q(" VERDI n. 3") + motivo}));
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("N")) << seq;
+}
+
 // A printer that holds the run's jobs for its end, as a PDF file does.
 class StampanteCheTiene : public RecordingPrinter {
 public:
