@@ -212,8 +212,17 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     // A stop: the returns whose totals the run never printed, and why.
     QStringList nonStampate;
     QString fermata;
+    size_t k = 0;
+    // The window back at rest after the run.
+    const auto riposo = [this] {
+        if (vista.inCorso)
+            vista.inCorso(false);
+        if (vista.stampante)
+            vista.stampante(m_stato.NOMESTAMPANTE);
+        if (vista.modulo)
+            vista.modulo(QString());
+    };
     try {
-        size_t k = 0;
         for (; k < letti.size() && inOrdine; ++k) {
             m_stato.NDICH = int(k / 2);
             inOrdine = stampa(pagine, letti[k], tipo);
@@ -236,13 +245,26 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         for (const Letto &l : letti)
             lasciaInsieme(l.insieme, interrottaDallErrore(e));
         inOrdine = false;
+    } catch (const FineProgramma &fine) {
+        // The printer is gone and the program ends: the sets from the one
+        // it failed on (on a file printer, every set: the run leaves no
+        // file) are off paper, and the message names their certifications.
+        const bool tutte = stampante.holdsJobsUntilRunEnds();
+        esecuzione.cancel();
+        for (size_t i = tutte ? 0 : k; i < letti.size(); ++i) {
+            // The sets never reached: what their totals leave out by rule
+            // was not named yet.
+            if (i > k)
+                m_lasciate.insert(m_lasciate.end(), letti[i].lasciate.begin(), letti[i].lasciate.end());
+            lasciaInsieme(letti[i].insieme, fine.motivo);
+        }
+        riposo();
+        const QString fuori = avvisoLasciate(m_lasciate, QStringLiteral("Certificazioni escluse dai totali"));
+        if (!fuori.isEmpty())
+            m_messaggi.info(QStringLiteral("Stampa interrotta dall'errore.\r\r") + fuori, m_didascalia);
+        throw;
     }
-    if (vista.inCorso)
-        vista.inCorso(false);
-    if (vista.stampante)
-        vista.stampante(m_stato.NOMESTAMPANTE);
-    if (vista.modulo)
-        vista.modulo(QString());
+    riposo();
     const QString fuori = avvisoLasciate(m_lasciate, QStringLiteral("Certificazioni escluse dai totali"));
     if (inOrdine && (m_stato.SWST_SINOgen == 1 || !fuori.isEmpty())) {
         // A printer that writes files names those of this run; a run whose

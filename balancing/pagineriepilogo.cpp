@@ -72,7 +72,7 @@ bool StampaRiepilogo::lavoro(const std::function<void()> &corpo)
             m_messaggi.critical(QStringLiteral("Errore N.%1\rNessuna stampante installata non e' possibile proseguire")
                                     .arg(e.number()),
                                 QStringLiteral("Attenzione !!!"));
-            throw FineProgramma{};
+            throw FineProgramma{interrottaDallErrore(e)};
         }
         m_printer.killDoc();
         m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.number()).arg(e.description()),

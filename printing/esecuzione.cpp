@@ -142,9 +142,14 @@ bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const st
         if (!lavori(esecuzione))
             return false;
         concludiEsecuzione(esecuzione, pagine);
-    } catch (const FineProgramma &) {
-        pagine.segniInAttesa().clear();
-        pagine.segniDellEsecuzione().clear();
+    } catch (const FineProgramma &fine) {
+        // The program ends: the run is cancelled here, so the jobs not yet
+        // handed over (on a file printer, all of the run) are off paper and
+        // the closing message names their certifications with the failure.
+        esecuzione.cancel();
+        pagine.perdiSegni(pagine.segniInAttesa());
+        pagine.perdiSegni(pagine.segniDellEsecuzione());
+        m_errore = fine.motivo;
         throw;
     } catch (const std::exception &e) {
         // What was printed before the failure stays printed, as on paper;
@@ -638,12 +643,21 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
     };
     pagine.aggiorna = vista.aggiorna;
     iniziaEsecuzione(stampante, pagine);
-    esegui(stampante, pagine, [&](PrintRun &) {
-        for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
-            if (!stampaDichiarazione(stampante, pagine, righe, m_stato.NDICH, sezioni))
-                break;
-        return true;
-    });
+    try {
+        esegui(stampante, pagine, [&](PrintRun &) {
+            for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
+                if (!stampaDichiarazione(stampante, pagine, righe, m_stato.NDICH, sezioni))
+                    break;
+            return true;
+        });
+    } catch (const FineProgramma &) {
+        // The printer is gone: before the program ends, what the run left
+        // off paper is named as after any failure.
+        notaNonRaggiunte(righe, sezioni);
+        chiudiVista(false);
+        fineMessaggio(stampante, fileGiaScritti, pagine);
+        throw;
+    }
     if (m_stato.SWSTAMPA_ERR != 0)
         notaNonRaggiunte(righe, sezioni);
     chiudiVista(false);
@@ -691,32 +705,39 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
     };
     pagine.aggiorna = vista.aggiorna;
     iniziaEsecuzione(stampante, pagine);
-    const bool stampata = esegui(stampante, pagine, [&](PrintRun &esecuzione) {
-        if (m_preparazione.stagingScelte(righeScelte) == 0) {
-            esecuzione.cancel();
-            return false;
-        }
-        notaPreviste(m_stato.dadovesingolo != 0 ? QStringLiteral("QUADROLAUT") : QStringLiteral("QUADROLDIP1"));
-        if (vista.attesa)
-            vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
-        if (vista.inCorso)
-            vista.inCorso(true);
-        m_stato.SWST_SINOSINGOLO = 0;
-        if (m_stato.dadovesingolo != 0) {
-            m_stato.Swnewpage = 0;
-            m_stato.APPO.clear();
-            mostra(kAttendere + QStringLiteral("Quadro Lavoro Aut. in corso"));
-            pagine.STAMPACERTIFAUT();
-        } else {
-            mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
-            pagine.STAMPACERTIFDIP();
-        }
-        if (m_stato.SWSTAMPA_ERR == 1)
-            annullaLavoro(stampante, pagine);
-        else
-            concludiLavoro(stampante, pagine);
-        return true;
-    });
+    bool stampata = false;
+    try {
+        stampata = esegui(stampante, pagine, [&](PrintRun &esecuzione) {
+            if (m_preparazione.stagingScelte(righeScelte) == 0) {
+                esecuzione.cancel();
+                return false;
+            }
+            notaPreviste(m_stato.dadovesingolo != 0 ? QStringLiteral("QUADROLAUT") : QStringLiteral("QUADROLDIP1"));
+            if (vista.attesa)
+                vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
+            if (vista.inCorso)
+                vista.inCorso(true);
+            m_stato.SWST_SINOSINGOLO = 0;
+            if (m_stato.dadovesingolo != 0) {
+                m_stato.Swnewpage = 0;
+                m_stato.APPO.clear();
+                mostra(kAttendere + QStringLiteral("Quadro Lavoro Aut. in corso"));
+                pagine.STAMPACERTIFAUT();
+            } else {
+                mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
+                pagine.STAMPACERTIFDIP();
+            }
+            if (m_stato.SWSTAMPA_ERR == 1)
+                annullaLavoro(stampante, pagine);
+            else
+                concludiLavoro(stampante, pagine);
+            return true;
+        });
+    } catch (const FineProgramma &) {
+        chiudiVista(true);
+        fineMessaggio(stampante, fileGiaScritti, pagine);
+        throw;
+    }
     if (!stampata) {
         if (vista.attesa)
             vista.attesa(QString());

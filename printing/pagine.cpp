@@ -233,7 +233,7 @@ void StampaPagine::fallimentoStampante(const PrinterError &e, bool annulla)
         m_printer.killDoc();
         m_segni.clear();
     }
-    throw FineProgramma{};
+    throw FineProgramma{interrottaDallErrore(e)};
 }
 
 void StampaPagine::errore(const std::exception &e)

@@ -25,8 +25,12 @@ namespace kv {
 
 // Thrown after a printer failure has been reported: the program ends
 // through its normal close. It is no std::exception, so no handler on the
-// way takes it for an ordinary error.
-struct FineProgramma {};
+// way takes it for an ordinary error. `motivo` is the failure on one line
+// ("stampa interrotta dall'errore N.484 (...)"), for the run's closing
+// message: what it leaves off paper is named with it before the end.
+struct FineProgramma {
+    QString motivo;
+};
 
 // Prints `testo` at `riga`, `colonna` (cm) as STAMPATESTO does; a text
 // right-aligned in a box of `larghezza` characters (0: none) that is wider

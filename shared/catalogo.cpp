@@ -220,10 +220,16 @@ db::Value perArchivio(const Campo &c, const QString &testo)
     case Forma::Data:
         if (vuoto(testo))
             return QStringLiteral("00000000");
+        // A date typed short of a digit stays as the box shows it, never
+        // read as a date or as "no date": the check refuses it.
+        if (testo.contains(QLatin1Char(' ')))
+            return testo;
         return testo.mid(6, 4) + testo.mid(3, 2) + testo.mid(0, 2);
     case Forma::MeseAnno:
         if (vuoto(testo))
             return QStringLiteral("000000");
+        if (testo.contains(QLatin1Char(' ')))
+            return testo;
         return testo.mid(3, 4) + testo.mid(0, 2);
     case Forma::CodiceFiscale:
         return trimBlanks(testo);

@@ -366,9 +366,10 @@ int nextPlace(const QString &mask, int p)
 // its empty and untyped places are typed: a digit that makes an impossible
 // date anywhere in the box is refused with a beep and the box unchanged, so
 // a selected day, month or year is judged by what it becomes once retyped.
-// A digit refused in the last place where the mask's "0" stands empties
-// that place: the box then shows an incomplete date the store refuses,
-// never a date the user did not type. A digit typed past the mask's last
+// A digit typed on the empty mask empties its other places, to be typed
+// next; a digit refused in the last place where the mask's "0" stands
+// empties that place: the box then shows an incomplete date the store
+// refuses, never a date the user did not type. A digit typed past the mask's last
 // character, a key that is not a digit or a digit typed on a slash is
 // refused with a beep too. The empty mask itself stays "no date".
 QString overwriteDigit(TextBox &box, int key, const DateMask &m)
@@ -403,9 +404,17 @@ QString overwriteDigit(TextBox &box, int key, const DateMask &m)
         for (int i = p + 1; i < selectionEnd && i < text.size(); ++i)
             if (mask[i] != QLatin1Char('/'))
                 text[i] = kEmptyPlace;
+    const bool afresh = text == mask;
     const QChar was = text[p];
     text[p] = QChar(key);
     const bool noDate = text == mask && p == mask.size() - 1;
+    // A date typed afresh shows the places not typed yet empty, so that a
+    // date left short of a digit reads incomplete and the store refuses it,
+    // never taking the mask's "0" for a digit.
+    if (afresh && !noDate)
+        for (int i = 0; i < text.size(); ++i)
+            if (i != p && mask[i] != QLatin1Char('/'))
+                text[i] = kEmptyPlace;
     if (!noDate && !completable(text, freePlaces(text, p, m), m)) {
         box.beep();
         const bool last = p == mask.size() - 1 && box.selectionLength() == 0;

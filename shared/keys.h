@@ -72,10 +72,11 @@ std::optional<QString> numeroModificato(const QString &text, int length, int sig
 // (dataIncollata) once its places still to be typed are typed: a key that
 // is not a digit, or a digit that makes an impossible date anywhere in the
 // box, is refused with a beep and the box unchanged. A digit typed over the
-// whole text starts a new date from the empty mask; over part of it, it
-// goes in the first place selected and the other places selected are left
-// empty (" "), to be typed next, so a selected part is judged by what it
-// becomes. A last digit refused where the mask's "0" stood leaves that
+// whole text, or on the empty mask, starts a new date: the other places
+// are left empty (" "), to be typed next, so a date typed short of a digit
+// shows incomplete; over part of it, it goes in the first place selected
+// and the other places selected are left empty, so a selected part is
+// judged by what it becomes. A last digit refused where the mask's "0" stood leaves that
 // place empty: the box shows an incomplete date, which the store refuses.
 // Rewrites the box's text and caret and returns the new text; the caller
 // drops the key itself.

@@ -33,10 +33,11 @@ inline const QString kPercettoreSparitoNelRegistro = QStringLiteral(
     "dall'elenco.");
 
 // Runs `programma` through `azioni`, then the store: "Memorizza" followed
-// by `dopo`, or "Uscita" answered "Si'". The store says once, under
-// `titolo`, that the certification was changed elsewhere; "Uscita" asks
-// nothing more and the window closes (the actions end with it); the program
-// goes back to the menu.
+// by `dopo` and the lists' "Uscita", or the certification's "Uscita"
+// answered "Si'". The store says once, under `titolo`, that the
+// certification was changed elsewhere; "Uscita" then asks nothing more and
+// the window closes (the actions end with it); the program goes back to
+// the menu.
 inline void eseguiConRigaSparita(ProcessoDiProva &p, AltraPostazioneAlPasso &altra, const CasoRigaSparita &c,
                                  const QString &programma, QStringList azioni, const QStringList &dopo,
                                  const QString &titolo)
@@ -44,15 +45,11 @@ inline void eseguiConRigaSparita(ProcessoDiProva &p, AltraPostazioneAlPasso &alt
     if (c.dallUscita)
         azioni << QStringLiteral("clic|cmduscita_0");
     else
-        azioni << QStringLiteral("clic|cmdmemorizza") << dopo;
+        azioni << QStringLiteral("clic|cmdmemorizza") << dopo << QStringLiteral("clic|cmduscita_2");
     const bool ok = p.esegui(programma, azioni, c.dallUscita ? QStringLiteral("Si,Ok") : QStringLiteral("Ok"));
     ASSERT_TRUE(altra.attendi());
-    if (c.dallUscita) {
-        EXPECT_FALSE(ok);
-        EXPECT_FALSE(p.contiene(QStringLiteral("AZIONI|ERRORE"))) << p.registro().join('\n').toStdString();
-    } else {
-        ASSERT_TRUE(ok) << p.errore().toStdString() << p.registro().join('\n').toStdString();
-    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(p.contiene(QStringLiteral("AZIONI|ERRORE"))) << p.registro().join('\n').toStdString();
     QStringList attesi;
     if (c.dallUscita)
         attesi << titolo + QStringLiteral("|Sono state effettuate delle variazioni\\rSalvare ?");

@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <optional>
 
 using namespace kv;
@@ -42,7 +44,8 @@ Money piuLargo(const Voce &v, int modo)
     return Money::fromCents(-(unita * 100 + (modo == 1 ? 99 : 0)));
 }
 
-Totali totaliPiuLarghi(int modo)
+// Totals of the codes all W and all M, each entry's total `valore` gives.
+Totali totaliCon(const std::function<Money(const Voce &)> &valore)
 {
     Totali t;
     t.NPROGRMODULO = 9999999;
@@ -52,9 +55,7 @@ Totali totaliPiuLarghi(int modo)
         for (const Voce &v : m.voci) {
             if (v.fonte != Fonte::Riga)
                 continue;
-            Money w = piuLargo(v, modo);
-            if (v.genere == GenereStampa::ImportoUnita)
-                w = Money::fromCents(w.cents() / 100 * 100); // rounded half up: whole units stay as wide
+            const Money w = valore(v);
             const int i = v.campo.section(QLatin1Char('_'), 1).toInt();
             if (v.campo.startsWith(QLatin1String("LAUT")))
                 t.TOTLAUT[size_t(i)] = w;
@@ -62,6 +63,25 @@ Totali totaliPiuLarghi(int modo)
                 t.TOTLDIP[size_t(v.campo.at(4).digitValue() - 1)][size_t(i)] = w;
         }
     return t;
+}
+
+Totali totaliPiuLarghi(int modo)
+{
+    return totaliCon([modo](const Voce &v) {
+        const Money w = piuLargo(v, modo);
+        // Rounded half up: whole units stay as wide.
+        return v.genere == GenereStampa::ImportoUnita ? Money::fromCents(w.cents() / 100 * 100) : w;
+    });
+}
+
+// Totals wider than any one amount, in letters as small as their boxes
+// allow: nine certifications at the entry screens' widest amount, each
+// total nine times -9999999999,99 (the whole-unit ones, never below zero,
+// nine times 9999999999,99).
+Totali totaliDiNoveMassimi()
+{
+    const Money nove = Money::fromCents(9 * kImportoMassimo.cents());
+    return totaliCon([nove](const Voce &v) { return v.genere == GenereStampa::ImportoUnita ? nove : -nove; });
 }
 
 class AspettoRiepilogo : public ::testing::Test {
@@ -80,14 +100,21 @@ protected:
             immagini.immagini[size_t(m.pagina)] = immagineDiPagina(disegnaModulo(m, scatole[size_t(m.pagina)]), m.file);
         }
     }
-    // Both kinds of set in both amount modes: four jobs.
-    void stampaTutto(Printer &p)
+    // Both kinds of set in both amount modes: four jobs. `codici` the two
+    // codes of the header, else all W and all M.
+    // `sommeLarghe`: the totals of totaliDiNoveMassimi() instead.
+    void stampaTutto(Printer &p, const std::optional<std::pair<QString, QString>> &codici = std::nullopt,
+                     bool sommeLarghe = false)
     {
         ScriptedMessages messaggi;
         StampaRiepilogo pagine(p, stato, immagini, messaggi, q("Titolo"));
         for (int modo : {0, 1}) {
             stato.SW_TRONCATO = modo;
-            const Totali t = totaliPiuLarghi(modo);
+            Totali t = sommeLarghe ? totaliDiNoveMassimi() : totaliPiuLarghi(modo);
+            if (codici) {
+                t.CFDINSTAMPA = codici->first;
+                t.CFSINSTAMPA = codici->second;
+            }
             EXPECT_TRUE(pagine.stampaDipendente(t));
             EXPECT_TRUE(pagine.stampaAutonomo(t));
         }
@@ -235,6 +262,53 @@ TEST_F(AspettoRiepilogo, OgniCodiceSottoLaDidascaliaCheLoNomina)
     // Both codes on page 1 of the employment set and on the self-employment page.
     EXPECT_EQ(viste, (QSet<QString>{q("LADIP103.bmp") + dichiarante, q("LADIP103.bmp") + sostituto,
                                     q("LAVAUT03.bmp") + dichiarante, q("LAVAUT03.bmp") + sostituto}));
+}
+
+// Rendered at 400 dpi, every box of every page of both sets in both amount
+// modes keeps a white band inside each of its four outlines: the widest
+// totals (their commas reaching below the line) and the two codes at their
+// full width in accented capitals and letters with tails, ending in "_".
+TEST_F(AspettoRiepilogo, TestiLontaniDaiQuattroContorni)
+{
+    if (QStandardPaths::findExecutable(q("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm non installato";
+    const auto pieno = [](const QString &lettere) {
+        QString t;
+        while (t.size() < 16)
+            t += lettere;
+        t.truncate(16);
+        t.back() = QLatin1Char('_');
+        return t;
+    };
+    const QString dichiarante = pieno(QString::fromUtf8("ÈÀÒ,ÇQ_")), sostituto = pieno(QString::fromUtf8("Q_ÇÈ,ÒÀ"));
+    for (const QString &f : QDir(cartellaUscita()).entryList({q("contorni*")}))
+        QFile::remove(QDir(cartellaUscita()).filePath(f));
+    const std::vector<Pagina> dipendente = {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3,
+                                            Pagina::Dipendente4};
+    FasceBianche f;
+    // Each total as wide as its box in its own letters, then the widest
+    // sums in the smallest letters their boxes allow.
+    for (const bool sommeLarghe : {false, true}) {
+        SCOPED_TRACE(sommeLarghe ? "somme di nove massimi" : "totali larghi quanto le caselle");
+        RecordingPrinter prova;
+        stampaTutto(prova, std::pair{dichiarante, sostituto}, sommeLarghe);
+        // Both codes printed whole, each in its box.
+        QSet<QString> codici;
+        for (const auto &t : prova.texts())
+            if (t.text.trimmed() == dichiarante || t.text.trimmed() == sostituto)
+                codici.insert(t.text.trimmed());
+        EXPECT_EQ(codici, (QSet<QString>{dichiarante, sostituto}));
+        controllaCaselle(prova, scatole);
+        auto stampante = QtPrinter::pdf(QDir(cartellaUscita()).filePath(sommeLarghe ? q("contorni-somme.pdf") : q("contorni.pdf")));
+        stampaTutto(*stampante, std::pair{dichiarante, sostituto}, sommeLarghe);
+        controllaQuattroFasce(stampante->writtenFiles(), {dipendente, {Pagina::Autonomo}, dipendente, {Pagina::Autonomo}},
+                              scatole, f);
+        if (HasFatalFailure())
+            return;
+    }
+    std::cout << "caselle toccate sopra " << f.toccate[0] << ", sotto " << f.toccate[1] << ", a sinistra "
+              << f.toccate[2] << ", a destra " << f.toccate[3] << " di " << f.caselle << "\n";
+    EXPECT_GT(f.caselle, 600);
 }
 
 TEST_F(AspettoRiepilogo, PdfComeLaStampanteDiProvaERenderizzato)

@@ -4,8 +4,12 @@
 #include "archivioquadratura.h"
 #include "balancing/esecuzionequadratura.h"
 #include "printing/preparazione.h"
+#include "platform/ui/qtprinter.h"
+#include "printing/tests/contenimento.h"
 #include "testsupport/dacompletare.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <array>
 #include <utility>
 
@@ -231,13 +235,120 @@ TEST_F(EsecuzioneQuadraturaTest, EredeSenzaDecedutoFuoriDaiTotaliEDetto)
                             "il deceduto (PERC_13) 'MNCPLA40A01F205X' non e' un percipiente della ditta 001\rlavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte QUADROLDIP3")});
 }
 
-TEST_F(EsecuzioneQuadraturaTest, StampanteGuastaFinisceIlProgramma)
+// A printer that holds the run's jobs for its end, as a PDF file does.
+class StampanteCheTiene : public RecordingPrinter {
+public:
+    bool holdsJobsUntilRunEnds() const override { return runOpen(); }
+};
+
+// The printer gone in the middle of the run: the failure is shown, then,
+// before the program ends, every certification whose totals are not on
+// paper is named with it: on paper those of the set it failed on and of
+// the sets after; on a file, which the run then never writes, every one.
+TEST_F(EsecuzioneQuadraturaTest, StampanteGuastaNominaCioCheNonESuCartaEFinisceIlProgramma)
 {
     a.aziendaCompleta();
-    stampante.failAfter(10);
-    EXPECT_THROW(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), FineProgramma);
-    EXPECT_EQ(stampante.jobsKilled(), 1);
-    EXPECT_EQ(messaggi.texts(), QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire")});
+    // The draws of the first set's job.
+    int primoInsieme = 0;
+    {
+        RecordingPrinter prova;
+        EsecuzioneQuadratura(a.db(), stato, immagini, messaggi, q("Titolo"))
+            .cmdstampa(prova, righe(), TipoQuadratura::Dipendente);
+        for (const auto &i : prova.items()) {
+            if (i.kind == RecordingPrinter::Item::Kind::EndDoc)
+                break;
+            primoInsieme += i.kind == RecordingPrinter::Item::Kind::Text || i.kind == RecordingPrinter::Item::Kind::Picture;
+        }
+    }
+    struct Certificazione {
+        QString cfp;
+        int seq;
+        QString ditta;
+    };
+    const std::vector<Certificazione> dichiarante = {{PA, 1, q("001")}, {PA, 2, q("001")}, {PA, 3, q("001")},
+                                                     {PB, 4, q("001")}, {PH1, 6, q("001")}, {PH2, 7, q("001")}};
+    const std::vector<Certificazione> collegate = {{PA, 8, q("002")}, {PA, 9, q("003")}};
+    struct Caso {
+        const char *nome;
+        bool file;
+        int disegni;
+        bool primoSuCarta;
+    };
+    const Caso casi[] = {
+        {"carta, primo insieme", false, 3, false},
+        {"carta, secondo insieme", false, primoInsieme + 3, true},
+        {"file, secondo insieme", true, primoInsieme + 3, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        messaggi.clear();
+        StampanteCheTiene suFile;
+        RecordingPrinter suCarta;
+        RecordingPrinter &guasta = c.file ? suFile : suCarta;
+        guasta.failAfter(c.disegni);
+        EsecuzioneQuadratura corsa(a.db(), stato, immagini, messaggi, q("Titolo"));
+        EXPECT_THROW(corsa.cmdstampa(guasta, righe(), TipoQuadratura::Dipendente), FineProgramma);
+        EXPECT_EQ(guasta.jobsKilled(), 1);
+        EXPECT_EQ(guasta.jobsEnded(), c.primoSuCarta || c.file ? 1 : 0);
+        ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+        EXPECT_EQ(messaggi.texts()[0], q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"));
+        const QString fine = messaggi.texts()[1];
+        EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rCertificazioni escluse dai totali: ")))
+            << fine.toStdString();
+        EXPECT_EQ(messaggi.shown()[1].icon, Icon::Information);
+        // Left out by rule, whatever the printer did.
+        EXPECT_TRUE(fine.contains(q("lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte "
+                                    "QUADROLDIP3")))
+            << fine.toStdString();
+        const auto detta = [&](const Certificazione &x) {
+            return fine.contains(q("lavoro dipendente ") + x.cfp + q(" n. ") + QString::number(x.seq) + q(" (ditta ") +
+                                 x.ditta + q("): stampa interrotta dall'errore N.484 (La stampante non risponde)"));
+        };
+        for (const Certificazione &x : dichiarante)
+            EXPECT_EQ(detta(x), !c.primoSuCarta) << x.seq << " " << fine.toStdString();
+        for (const Certificazione &x : collegate)
+            EXPECT_TRUE(detta(x)) << x.seq << " " << fine.toStdString();
+    }
+}
+
+// A PDF file the disk cannot take (full at the end of the file, or in its
+// middle): no file, the error shown with the folder, no "Stampa
+// terminata"; then every certification of every set, none on paper, named
+// with the failure, and those the totals leave out by rule with theirs.
+TEST_F(EsecuzioneQuadraturaTest, DiscoPienoNessunFileOgniCertificazioneDetta)
+{
+    applicazione();
+    a.aziendaCompleta();
+    const std::vector<std::pair<QString, int>> certificazioni = {{PA, 1}, {PA, 2}, {PA, 3}, {PB, 4},
+                                                                 {PH1, 6}, {PH2, 7}, {PA, 8}, {PA, 9}};
+    for (const bool allaFine : {true, false}) {
+        SCOPED_TRACE(allaFine ? "alla fine" : "a meta'");
+        messaggi.clear();
+        QTemporaryDir cartella;
+        auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+        run.fileEsecuzione = [&] { return cartella.filePath(q("Quadratura 770 2003-07-01 09.05.07.pdf")); };
+        {
+            const DiscoPieno pieno(allaFine);
+            EXPECT_EQ(run.cmdstampa(*pdf, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+        }
+        const QStringList m = messaggi.texts();
+        ASSERT_FALSE(m.isEmpty());
+        for (const QString &t : m.mid(0, m.size() - 1))
+            EXPECT_TRUE(t.startsWith(q("Errore N.61\rIl disco e' pieno: il file \"Quadratura 770 2003-07-01 09.05.07.pdf\""))) << t.toStdString();
+        const QString fine = m.last();
+        EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rCertificazioni escluse dai totali: 9\r")))
+            << fine.toStdString();
+        EXPECT_TRUE(fine.contains(q("lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte "
+                                    "QUADROLDIP3")))
+            << fine.toStdString();
+        for (const auto &[cfp, seq] : certificazioni)
+            EXPECT_TRUE(fine.contains(cfp + q(" n. %1 (ditta ").arg(seq)) &&
+                        fine.section(cfp + q(" n. %1 (ditta ").arg(seq), 1).section(QLatin1Char('\r'), 0, 0)
+                            .endsWith(q("stampa interrotta dall'errore N.61 (Il disco e' pieno)")))
+                << seq << " " << fine.toStdString();
+        EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+    }
 }
 
 TEST_F(EsecuzioneQuadraturaTest, ErroreDellArchivioFinisceLaCorsaInOrdine)

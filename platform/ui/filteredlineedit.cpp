@@ -478,6 +478,19 @@ void FilteredLineEdit::undoChecked(bool undoing)
     m_step = size_t(to);
 }
 
+FilteredLineEdit::HistoryKey FilteredLineEdit::historyKey(const QKeyEvent &event, const QList<QKeySequence> &undoKeys,
+                                                          const QList<QKeySequence> &redoKeys)
+{
+    // The key as QKeyEvent::matches() reads it against the bindings.
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const QKeySequence key(QKeyCombination(mods, Qt::Key(event.key())));
+    if (undoKeys.contains(key))
+        return HistoryKey::Undo;
+    if (redoKeys.contains(key) || key == QKeySequence(Qt::CTRL | Qt::Key_Y))
+        return HistoryKey::Redo;
+    return HistoryKey::None;
+}
+
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
 {
     if (isReadOnly()) {
@@ -494,12 +507,10 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Ctrl+Y redoes on every platform, as Windows users expect, beside the
-    // platform's own redo key.
-    const bool ctrlY = event->key() == Qt::Key_Y
-                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) || ctrlY) {
-        undoChecked(event->matches(QKeySequence::Undo));
+    const HistoryKey history = historyKey(*event, QKeySequence::keyBindings(QKeySequence::Undo),
+                                          QKeySequence::keyBindings(QKeySequence::Redo));
+    if (history != HistoryKey::None) {
+        undoChecked(history == HistoryKey::Undo);
         event->accept();
         return;
     }

@@ -11,6 +11,7 @@
 // each edit the user made, however many changes the filters made for it.
 #include "platform/textbox.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <functional>
 #include <memory>
@@ -35,6 +36,13 @@ public:
     // A pasted or composed text as a box reads it: each tab or line end
     // (CR LF counting as one) one blank, any other control character dropped.
     static QString enteredText(const QString &text);
+
+    // What a key does to the box's history, the platform's bindings of undo
+    // and redo given: Ctrl+Y redoes on every platform, beside the
+    // platform's own redo key, as Windows users expect.
+    enum class HistoryKey { None, Undo, Redo };
+    static HistoryKey historyKey(const QKeyEvent &event, const QList<QKeySequence> &undoKeys,
+                                 const QList<QKeySequence> &redoKeys);
 
     // Reads a pasted text as one value: the box's new text, or nullopt when
     // the box refuses the paste whole (with a beep, the text unchanged). The

@@ -426,99 +426,19 @@ TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
     auto p = QtPrinter::pdf(uscita.filePath(QStringLiteral("accenti.pdf")));
     stampaTutto(*p, 1, true, true);
     const QStringList file = p->writtenFiles();
-    ASSERT_EQ(file.size(), 6);
-    constexpr int dpi = 400; // the rendered page within the images' size limit
-    const double pxCm = dpi / 2.54, margine = 240.0 / 1440.0 * 2.54; // the printable area's origin (cm)
     // The jobs in order: the two cover pages of a natural person and of
     // another subject, the employment pages, self-employment, ST, SX.
     const std::vector<std::vector<Pagina>> pagine = {
         {Pagina::Frontespizio1, Pagina::Frontespizio2}, {Pagina::Frontespizio1, Pagina::Frontespizio2},
         {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3, Pagina::Dipendente3, Pagina::Dipendente4},
         {Pagina::Autonomo}, {Pagina::QuadroST}, {Pagina::QuadroSX}};
-    int fasce = 0;
-    std::array<int, 4> toccate{};
-    for (size_t j = 0; j < pagine.size(); ++j) {
-        const QString radice = QString(file[int(j)]).chopped(4);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                                                 QStringLiteral("-gray"), QStringLiteral("-png"),
-                                                                 file[int(j)], radice}),
-                  0);
-        const QFileInfo info(radice);
-        QStringList png = info.dir().entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
-        ASSERT_EQ(png.size(), qsizetype(pagine[j].size())) << file[int(j)].toStdString();
-        for (size_t k = 0; k < pagine[j].size(); ++k) {
-            const QImage img(info.dir().filePath(png[qsizetype(k)]));
-            ASSERT_FALSE(img.isNull());
-            for (const Casella &c : scatole[size_t(pagine[j][k])]) {
-                const QRectF &r = c.rettangolo;
-                const int x0 = int(std::lround((margine + r.left()) * pxCm));
-                const int x1 = int(std::lround((margine + r.right()) * pxCm));
-                const int y0 = int(std::lround((margine + r.top()) * pxCm));
-                const int y1 = int(std::lround((margine + r.bottom()) * pxCm));
-                const auto scuro = [&](int x, int y) { return img.valid(x, y) && qGray(img.pixel(x, y)) < 128; };
-                // An outline is a line of dark pixels across the box's
-                // middle (the text's strokes never fill one), looked for a
-                // few pixels either side of the box's edge: the rendering
-                // may shift a page by a pixel. Its inner edge (-1 none).
-                const auto riga = [&](int y) {
-                    int n = 0;
-                    for (int x = x0 + 8; x <= x1 - 8; ++x)
-                        n += scuro(x, y);
-                    return n >= (x1 - x0 - 16) * 95 / 100;
-                };
-                const auto colonna = [&](int x) {
-                    int n = 0;
-                    for (int y = y0 + 8; y <= y1 - 8; ++y)
-                        n += scuro(x, y);
-                    return n >= (y1 - y0 - 16) * 95 / 100;
-                };
-                // The innermost line met going from outside the box inwards.
-                const auto interna = [](int da, int a, const auto &linea) {
-                    const int passo = da < a ? 1 : -1;
-                    int r = -1;
-                    for (int i = da; i != a + passo; i += passo)
-                        if (linea(i))
-                            r = i;
-                    return r;
-                };
-                const int sopra = interna(y0 - 12, y0 + 4, riga), sotto = interna(y1 + 12, y1 - 4, riga);
-                const int sinistra = interna(x0 - 12, x0 + 4, colonna), destra = interna(x1 + 16, x1 - 4, colonna);
-                const std::string dove = png[qsizetype(k)].toStdString() + ": " + c.campo.toStdString() + " a "
-                    + std::to_string(r.top()) + ", " + std::to_string(r.left());
-                ASSERT_TRUE(sopra >= 0 && sotto >= 0 && sinistra >= 0 && destra >= 0) << dove;
-                // Inside each outline, the room kept above the text less a
-                // pixel of rendering stays white the whole length of that
-                // side: no letter, accent or tail, touches a line.
-                const int bianche = int(std::floor(kMargineSopra * pxCm)) - 1;
-                const auto scuriIn = [&](int xa, int xb, int ya, int yb) {
-                    int n = 0;
-                    for (int y = ya; y <= yb; ++y)
-                        for (int x = xa; x <= xb; ++x)
-                            n += scuro(x, y);
-                    return n;
-                };
-                // The corners left out: scaled, a line's end may spread by
-                // a pixel there.
-                const int l0 = sinistra + 1, l1 = destra - 1, t0 = sopra + 1, t1 = sotto - 1;
-                const int fSopra = scuriIn(l0 + 1, l1 - 1, t0, t0 + bianche - 1);
-                const int fSotto = scuriIn(l0 + 1, l1 - 1, t1 - bianche + 1, t1);
-                const int fSinistra = scuriIn(l0, l0 + bianche - 1, t0 + 1, t1 - 1);
-                const int fDestra = scuriIn(l1 - bianche + 1, l1, t0 + 1, t1 - 1);
-                EXPECT_EQ(fSopra, 0) << dove << " (sopra)";
-                EXPECT_EQ(fSotto, 0) << dove << " (sotto)";
-                EXPECT_EQ(fSinistra, 0) << dove << " (a sinistra)";
-                EXPECT_EQ(fDestra, 0) << dove << " (a destra)";
-                toccate[0] += fSopra > 0;
-                toccate[1] += fSotto > 0;
-                toccate[2] += fSinistra > 0;
-                toccate[3] += fDestra > 0;
-                ++fasce;
-            }
-        }
-    }
-    std::cout << "caselle toccate sopra " << toccate[0] << ", sotto " << toccate[1] << ", a sinistra " << toccate[2]
-              << ", a destra " << toccate[3] << " di " << fasce << "\n";
-    EXPECT_GT(fasce, 600);
+    FasceBianche f;
+    controllaQuattroFasce(file, pagine, scatole, f);
+    if (HasFatalFailure())
+        return;
+    std::cout << "caselle toccate sopra " << f.toccate[0] << ", sotto " << f.toccate[1] << ", a sinistra "
+              << f.toccate[2] << ", a destra " << f.toccate[3] << " di " << f.caselle << "\n";
+    EXPECT_GT(f.caselle, 600);
 }
 
 TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)

@@ -430,8 +430,36 @@ TEST_F(EsecuzioneDipendenti, SegniDopoLaFineDelLavoro)
     EXPECT_EQ(segno(1), q("S"));
     EXPECT_EQ(segno(2), q("N"));
     EXPECT_EQ(segno(3), q("N"));
-    EXPECT_EQ(messaggi.texts().last(), q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"));
     EXPECT_EQ(stampante.runsCancelled(), 1);
+    // The failure, then, before the program ends, what is on paper and
+    // every certification that is not, with the failure.
+    const QString motivo = q(" (ditta 001): stampa interrotta dall'errore N.484 (La stampante non risponde)");
+    EXPECT_EQ(messaggi.texts(),
+              (QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"),
+                           q("Stampa interrotta dall'errore.\r\rCertificazioni segnate come stampate: 1\r"
+                             "lavoro dipendente ") + CFP1 + q(" n. 1\r\rCertificazioni non stampate: 2\r"
+                             "lavoro dipendente ") + CFP1 + q(" BIANCHI n. 2") + motivo + q("\rlavoro dipendente ") +
+                               CFP2 + q(" VERDI n. 3") + motivo}));
+}
+
+// The printer gone at the run's first drawing, the cover page: before the
+// program ends, the certifications of the employment section the run never
+// reached are named, each with the failure.
+TEST_F(EsecuzioneDipendenti, StampanteAssenteAllInizioNominaOgniCertificazione)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    stampante.failAfter(0);
+    EXPECT_THROW(run.STAMPATUTTI(stampante, {riga1()}, {true, true, false, false, false}), FineProgramma);
+    EXPECT_EQ(stampante.jobsEnded(), 0);
+    const QString motivo = q(" (ditta 001): stampa interrotta dall'errore N.484 (La stampante non risponde)");
+    EXPECT_EQ(messaggi.texts(),
+              (QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"),
+                           q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
+                             "Certificazioni non stampate: 3\rlavoro dipendente ") + CFP1 + q(" BIANCHI n. 1") + motivo +
+                               q("\rlavoro dipendente ") + CFP1 + q(" BIANCHI n. 2") + motivo + q("\rlavoro dipendente ") +
+                               CFP2 + q(" VERDI n. 3") + motivo}));
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("N")) << seq;
 }
 
 // A printer that holds the run's jobs for its end, as a PDF file does.
@@ -460,6 +488,15 @@ TEST_F(EsecuzioneDipendenti, SuFilePdfISegniAttendonoLaFineDellEsecuzione)
     EXPECT_EQ(guasta.runsEnded(), 0);
     for (int seq : {1, 2, 3})
         EXPECT_EQ(segno(seq), q("N")) << seq;
+    // The first certification's job had ended, but the run's file is never
+    // written: none is on paper, and the closing message says so of each.
+    const QString fine = messaggi.texts().last();
+    EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata."
+                                  "\r\rCertificazioni non stampate: 3\r")))
+        << fine.toStdString();
+    for (const QString &chi : {CFP1 + q(" BIANCHI n. 1"), CFP1 + q(" BIANCHI n. 2"), CFP2 + q(" VERDI n. 3")})
+        EXPECT_TRUE(fine.contains(chi + q(" (ditta 001): stampa interrotta dall'errore N.484 (La stampante non risponde)")))
+            << chi.toStdString() << " " << fine.toStdString();
 }
 
 // A printer that holds the run's jobs and notes, when it writes the run's
@@ -507,20 +544,10 @@ TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
         const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
         auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
         run.fileEsecuzione = [&] { return file; };
-        qint64 scritti = 0;
-        QtPrinter::writeSeam = [&](qint64 n) -> qint64 {
-            // The end of the file: its trailer, after every page; the
-            // middle: after the first few kilobytes.
-            if (!allaFine && scritti > 4096)
-                return -ENOSPC;
-            scritti += n;
-            return n;
-        };
-        if (allaFine)
-            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
-        run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
-        QtPrinter::writeSeam = nullptr;
-        QtPrinter::refusedCall = nullptr;
+        {
+            const DiscoPieno pieno(allaFine);
+            run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
+        }
         ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
         EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco e' pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
                                          "non e' stato scritto nella cartella \"")
@@ -975,27 +1002,49 @@ TEST_F(EsecuzioneDipendenti, CartaGuastaAMetaOgniCertificazioneNonStampataNomina
 
 // The single-return run of three chosen self-employment certifications,
 // one job, that the printer fails on the second page: none is on paper,
-// and each is named with the failure.
+// and each is named with the failure, also when the printer is gone and
+// the program ends.
 TEST_F(Esecuzione, SingolaDichiarazioneGuastaAMetaNominaOgniCertificazione)
 {
     const QStringList righe = treAutonomiNellaLista();
     RecordingPrinter prova;
     run.STAMPASINGOLO(prova, righe);
     ASSERT_EQ(prova.jobsEnded(), 1);
-    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_14 = 'N'"));
-    messaggi.clear();
-
-    stampante.failAfter(disegniFinoAllaPrimaPagina(prova, 1) + 3, PrinterError(ErrOverflow, q("Overflow")));
-    run.STAMPASINGOLO(stampante, righe);
-    EXPECT_EQ(stampante.jobsKilled(), 1);
-    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
-    const QString perso = q(" (ditta 001): stampa interrotta: Errore N.6 Overflow");
-    EXPECT_EQ(messaggi.texts()[1],
-              q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
-                "Certificazioni non stampate: 3\rlavoro autonomo ")
-                  + CFP1 + q(" BIANCHI n. 1") + perso + q("\rlavoro autonomo ") + CFP1 + q(" BIANCHI n. 2") + perso
-                  + q("\rlavoro autonomo ") + CFP1 + q(" BIANCHI n. 3") + perso);
-    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+    struct Caso {
+        PrinterError errore;
+        QString primo;
+        QString perso;
+    };
+    const Caso casi[] = {
+        {PrinterError(ErrOverflow, q("Overflow")), q("Errore N.6\rOverflow\r\rNon e' possibile proseguire"),
+         q(" (ditta 001): stampa interrotta: Errore N.6 Overflow")},
+        {PrinterError(ErrPrinterUnavailable, q("La stampa non e' stata completata")),
+         q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"),
+         q(" (ditta 001): stampa interrotta dall'errore N.484 (La stampa non e' stata completata)")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.errore.description().toStdString());
+        a.db().execute(q("UPDATE QUADROLAUT SET LAUT_14 = 'N'"));
+        messaggi.clear();
+        RecordingPrinter guasta;
+        guasta.failAfter(disegniFinoAllaPrimaPagina(prova, 1) + 3, c.errore);
+        try {
+            run.STAMPASINGOLO(guasta, righe);
+            EXPECT_NE(c.errore.number(), ErrPrinterUnavailable);
+        } catch (const FineProgramma &) {
+            EXPECT_EQ(c.errore.number(), ErrPrinterUnavailable);
+        }
+        EXPECT_EQ(guasta.jobsKilled(), 1);
+        EXPECT_EQ(guasta.jobsEnded(), 0);
+        EXPECT_EQ(messaggi.texts(),
+                  (QStringList{c.primo,
+                               q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
+                                 "Certificazioni non stampate: 3\rlavoro autonomo ")
+                                   + CFP1 + q(" BIANCHI n. 1") + c.perso + q("\rlavoro autonomo ") + CFP1
+                                   + q(" BIANCHI n. 2") + c.perso + q("\rlavoro autonomo ") + CFP1 + q(" BIANCHI n. 3")
+                                   + c.perso}));
+        EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+    }
 }
 
 TEST(AvvisoSegni, NessunoDieciEAltri)

@@ -162,7 +162,7 @@ TEST(Catalogo, TastiDellaDataNonInserisconoIlTasto)
     const Campo c = di(Forma::Data, 10);
     PlainTextBox box(QStringLiteral("00/00/0000"), 10, 0);
     EXPECT_EQ(filtraTasto(c, box, '1'), 0);
-    EXPECT_EQ(box.text(), QStringLiteral("10/00/0000"));
+    EXPECT_EQ(box.text(), QStringLiteral("1 /  /    "));
 }
 
 TEST(Catalogo, CaricaPulisceMemorizza)

@@ -1,4 +1,5 @@
 #include "shared/keys.h"
+#include "shared/modulo.h"
 #include "shared/numbers.h"
 
 #include <QRegularExpression>
@@ -359,56 +360,60 @@ TEST(DigitaData, KeysTypedIntoADateBox)
         QString after;
         int caretAfter;
         int beeps;
+        bool refused;     // the store says "Data errata"
     };
     const std::vector<Row> rows = {
-        {"", 0, "15032002", "15/03/2002", 9, 0},
-        {"", 0, "010120021", "01/01/2001", 9, 0},   // the caret stays on the last digit
-        {"", 0, "3", "30/00/0000", 1, 0},
-        {"", 0, "32", "30/00/0000", 1, 1},          // day 32
-        {"", 0, "4", "00/00/0000", 0, 1},           // day tens above 3
-        {"", 0, "00", "00/00/0000", 1, 1},          // day 00
-        {"", 0, "0113", "01/10/0000", 4, 1},        // month 13
-        {"", 0, "0102", "01/02/0000", 6, 0},
-        {"", 0, "01013", "01/01/0000", 6, 1},       // year 3xxx
-        {"", 0, "a", "00/00/0000", 0, 1},
-        {"   ", 2, "1", "10/00/0000", 1, 0},        // blanks become the mask
-        {"25/03/2002", 0, "3", "25/03/2002", 0, 1}, // 35
-        {"11/03/2002", 0, "3", "31/03/2002", 1, 0},
-        {"31/03/2002", 1, "0", "30/03/2002", 3, 0},
-        {"09/03/2002", 1, "0", "09/03/2002", 1, 1},
-        {"01/05/2002", 3, "1", "01/05/2002", 3, 1}, // month 15
-        {"01/12/2002", 3, "00", "01/02/2002", 4, 1},// month 00
-        {"15/03/2002", 2, "5", "15/03/2002", 2, 1}, // on a slash: refused
-        {"15/03/2002", 5, "a", "15/03/2002", 5, 1},
-        {"15/03/2002", 4, "\b", "00/00/0000", 0, 0},
-        {"15/03/2002", 10, "1", "15/03/2002", 10, 1}, // past the mask: refused
-        {"15/03/2002", 6, "1", "15/03/1002", 7, 0},
+        {"", 0, "15032002", "15/03/2002", 9, 0, false},
+        {"", 0, "010120021", "01/01/2001", 9, 0, false},   // the caret stays on the last digit
+        {"", 0, "3", "3 /  /    ", 1, 0, true},
+        {"", 0, "32", "3 /  /    ", 1, 1, true},          // day 32
+        {"", 0, "4", "00/00/0000", 0, 1, false},           // day tens above 3
+        {"", 0, "00", "0 /  /    ", 1, 1, true},          // day 00
+        {"", 0, "0113", "01/1 /    ", 4, 1, true},        // month 13
+        {"", 0, "0102", "01/02/    ", 6, 0, true},
+        {"", 0, "01013", "01/01/    ", 6, 1, true},       // year 3xxx
+        {"", 0, "a", "00/00/0000", 0, 1, false},
+        {"   ", 2, "1", "1 /  /    ", 1, 0, true},        // blanks become the mask
+        {"25/03/2002", 0, "3", "25/03/2002", 0, 1, false}, // 35
+        {"11/03/2002", 0, "3", "31/03/2002", 1, 0, false},
+        {"31/03/2002", 1, "0", "30/03/2002", 3, 0, false},
+        {"09/03/2002", 1, "0", "09/03/2002", 1, 1, false},
+        {"01/05/2002", 3, "1", "01/05/2002", 3, 1, false}, // month 15
+        {"01/12/2002", 3, "00", "01/02/2002", 4, 1, false},// month 00
+        {"15/03/2002", 2, "5", "15/03/2002", 2, 1, false}, // on a slash: refused
+        {"15/03/2002", 5, "a", "15/03/2002", 5, 1, false},
+        {"15/03/2002", 4, "\b", "00/00/0000", 0, 0, false},
+        {"15/03/2002", 10, "1", "15/03/2002", 10, 1, false}, // past the mask: refused
+        {"15/03/2002", 6, "1", "15/03/1002", 7, 0, false},
         // The last digit completes the date: one that cannot be is refused.
         // A digit that makes an impossible date is refused where it is typed:
         // the month of a 31st that has no 31st, whatever the year.
-        {"", 0, "31022002", "31/00/0000", 4, 5},
-        {"", 0, "31042002", "31/00/0000", 4, 5},
-        {"", 0, "30042002", "30/04/2002", 9, 0},
+        {"", 0, "31022002", "31/0 /    ", 4, 5, true},
+        {"", 0, "31042002", "31/0 /    ", 4, 5, true},
+        {"", 0, "30042002", "30/04/2002", 9, 0, false},
         // A 29th of February waits for the year; a last digit that makes no
         // date leaves its place empty: the box shows an incomplete date,
         // never the mask's "0" as a digit.
-        {"", 0, "29022001", "29/02/200 ", 9, 1},
-        {"", 0, "29022004", "29/02/2004", 9, 0},
-        {"", 0, "2902210", "29/02/2100", 9, 0},     // 2100 is not leap, 2104 is
-        {"", 0, "29022100", "29/02/210 ", 9, 1},
-        {"28/02/2003", 9, "4", "28/02/2004", 9, 0},
-        {"29/02/2004", 9, "3", "29/02/2004", 9, 1}, // over a typed digit: unchanged
-        {"29/02/2004", 8, "1", "29/02/2004", 8, 1}, // 2014
-        {"29/02/2004", 6, "1", "29/02/1004", 7, 0},
-        {"00/00/0000", 9, "0", "00/00/0000", 9, 0},  // the empty mask stays no date
-        {"00/00/0000", 6, "2002", "00/00/2002", 9, 0}, // no day nor month: the store refuses it
+        {"", 0, "29022001", "29/02/200 ", 9, 1, true},
+        {"", 0, "29022004", "29/02/2004", 9, 0, false},
+        // Typed short of a digit: the untyped place shows empty.
+        {"", 0, "2902198", "29/02/198 ", 9, 0, true},
+        {"", 0, "1503200", "15/03/200 ", 9, 0, true},
+        {"", 0, "2902210", "29/02/210 ", 9, 0, true},     // 2100 is not leap, 2104 is
+        {"", 0, "29022100", "29/02/210 ", 9, 1, true},
+        {"28/02/2003", 9, "4", "28/02/2004", 9, 0, false},
+        {"29/02/2004", 9, "3", "29/02/2004", 9, 1, false}, // over a typed digit: unchanged
+        {"29/02/2004", 8, "1", "29/02/2004", 8, 1, false}, // 2014
+        {"29/02/2004", 6, "1", "29/02/1004", 7, 0, false},
+        {"00/00/0000", 9, "0", "00/00/0000", 9, 0, false},  // the empty mask stays no date
+        {"00/00/0000", 6, "2002", "  /  /2002", 9, 0, true}, // no day nor month: the store refuses it
         // Typed over a digit of a whole date: judged by the date it makes.
-        {"10/02/2002", 0, "3", "10/02/2002", 0, 1},
-        {"10/03/2002", 0, "3", "30/03/2002", 1, 0},
-        {"31/01/2002", 4, "4", "31/01/2002", 4, 1},
-        {"30/01/2002", 4, "2", "30/01/2002", 4, 1},
-        {"29/01/2001", 4, "2", "29/01/2001", 4, 1},
-        {"29/01/2004", 4, "2", "29/02/2004", 6, 0},
+        {"10/02/2002", 0, "3", "10/02/2002", 0, 1, false},
+        {"10/03/2002", 0, "3", "30/03/2002", 1, 0, false},
+        {"31/01/2002", 4, "4", "31/01/2002", 4, 1, false},
+        {"30/01/2002", 4, "2", "30/01/2002", 4, 1, false},
+        {"29/01/2001", 4, "2", "29/01/2001", 4, 1, false},
+        {"29/01/2004", 4, "2", "29/02/2004", 6, 0, false},
     };
     for (const Row &r : rows) {
         PlainTextBox box(r.text, 10, r.caret);
@@ -417,6 +422,7 @@ TEST(DigitaData, KeysTypedIntoADateBox)
         EXPECT_EQ(box.text(), r.after) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(kv::dataErrata(box.text()), r.refused) << qPrintable(r.text + " " + r.keys);
     }
 }
 
@@ -429,26 +435,28 @@ TEST(DigitaMeseAnno, KeysTypedIntoAMonthYearBox)
         QString after;
         int caretAfter;
         int beeps;
+        bool refused;     // the store says "Data errata"
     };
     const std::vector<Row> rows = {
-        {"", 0, "032002", "03/2002", 6, 0},
-        {"", 0, "1220031", "12/2001", 6, 0},   // the caret stays on the last digit
-        {"", 0, "13", "10/0000", 1, 1},        // month 13
-        {"", 0, "2", "00/0000", 0, 1},         // month tens above 1
-        {"", 0, "00", "00/0000", 1, 1},        // month 00
-        {"", 0, "09", "09/0000", 3, 0},
-        {"", 0, "x", "00/0000", 0, 1},
-        {"05/2002", 0, "1", "05/2002", 0, 1},  // month 15
-        {"02/2002", 0, "1", "12/2002", 1, 0},
-        {"05/2002", 2, "1", "05/2002", 2, 1},  // on the slash: refused
-        {"05/2002", 3, "9", "05/9002", 4, 0},  // any year digit
-        {"05/2002", 4, "\b", "00/0000", 0, 0},
-        {"05/2002", 7, "1", "05/2002", 7, 1},  // past the mask: refused
-        {"", 0, "050000", "05/000 ", 6, 1},    // year 0000: its place left empty
-        {"", 0, "050001", "05/0001", 6, 0},
-        {"00/0000", 3, "2002", "00/2002", 6, 0}, // no month: the store refuses it
-        {"05/2002", 6, "0", "05/2000", 6, 0},
-        {"05/0001", 6, "0", "05/0001", 6, 1},    // over a typed digit: unchanged
+        {"", 0, "032002", "03/2002", 6, 0, false},
+        {"", 0, "1220031", "12/2001", 6, 0, false},   // the caret stays on the last digit
+        {"", 0, "13", "1 /    ", 1, 1, true},        // month 13
+        {"", 0, "2", "00/0000", 0, 1, false},         // month tens above 1
+        {"", 0, "00", "0 /    ", 1, 1, true},        // month 00
+        {"", 0, "09", "09/    ", 3, 0, true},
+        {"", 0, "x", "00/0000", 0, 1, false},
+        {"05/2002", 0, "1", "05/2002", 0, 1, false},  // month 15
+        {"02/2002", 0, "1", "12/2002", 1, 0, false},
+        {"05/2002", 2, "1", "05/2002", 2, 1, false},  // on the slash: refused
+        {"05/2002", 3, "9", "05/9002", 4, 0, false},  // any year digit
+        {"05/2002", 4, "\b", "00/0000", 0, 0, false},
+        {"05/2002", 7, "1", "05/2002", 7, 1, false},  // past the mask: refused
+        {"", 0, "050000", "05/000 ", 6, 1, true},    // year 0000: its place left empty
+        {"", 0, "050001", "05/0001", 6, 0, false},
+        {"", 0, "05200", "05/200 ", 6, 0, true},     // typed short of a digit
+        {"00/0000", 3, "2002", "  /2002", 6, 0, true}, // no month: the store refuses it
+        {"05/2002", 6, "0", "05/2000", 6, 0, false},
+        {"05/0001", 6, "0", "05/0001", 6, 1, false},    // over a typed digit: unchanged
     };
     for (const Row &r : rows) {
         PlainTextBox box(r.text, 7, r.caret);
@@ -457,6 +465,7 @@ TEST(DigitaMeseAnno, KeysTypedIntoAMonthYearBox)
         EXPECT_EQ(box.text(), r.after) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(kv::meseAnnoErrato(box.text()), r.refused) << qPrintable(r.text + " " + r.keys);
     }
 }
 
@@ -473,37 +482,38 @@ TEST(DigitaData, DigitTypedOverASelection)
         QString after;
         int caretAfter;   // -1: not looked at
         int beeps;
+        bool refused;     // the store says "Data errata"
     };
     const std::vector<Row> rows = {
-        {true, "15/03/2002", 0, 10, "2", "20/00/0000", 1, 0},
-        {true, "15/03/2002", 0, 10, "25032003", "25/03/2003", 9, 0},
-        {true, "15/03/2002", 0, 10, "5", "15/03/2002", -1, 1},   // day 5x: refused
-        {true, "15/03/2002", 0, 10, "x", "15/03/2002", -1, 1},
+        {true, "15/03/2002", 0, 10, "2", "2 /  /    ", 1, 0, true},
+        {true, "15/03/2002", 0, 10, "25032003", "25/03/2003", 9, 0, false},
+        {true, "15/03/2002", 0, 10, "5", "15/03/2002", -1, 1, false},   // day 5x: refused
+        {true, "15/03/2002", 0, 10, "x", "15/03/2002", -1, 1, false},
         // A day, month or year selected: the key goes in its first place and the
         // rest of it is emptied, to be typed next; the part is judged by the
         // date it makes once retyped.
-        {true, "15/03/2002", 6, 4, "1", "15/03/1   ", 7, 0},
-        {true, "15/03/2002", 6, 4, "1998", "15/03/1998", 9, 0},
-        {true, "15/02/2002", 2, 3, "1", "15/1 /2002", 4, 0},     // from the slash
-        {true, "15/02/2002", 2, 3, "12", "15/12/2002", 6, 0},
-        {true, "15/03/2002", 0, 2, "31", "31/03/2002", 3, 0},
-        {true, "15/03/2002", 3, 2, "12", "15/12/2002", 6, 0},
-        {true, "15/03/2002", 0, 2, "3", "3 /03/2002", 1, 0},     // left incomplete
-        {true, "15/03/2002", 0, 2, "4", "15/03/2002", -1, 1},    // day 4x
-        {true, "31/03/2002", 3, 2, "4", "31/03/2002", -1, 1},    // month 4x
-        {true, "31/12/2002", 3, 2, "02", "31/0 /2002", 4, 1},    // 31/02
-        {true, "30/01/2002", 3, 2, "02", "30/0 /2002", 4, 1},    // 30/02
-        {true, "29/02/2004", 6, 4, "2001", "29/02/200 ", 9, 1},  // 29/02/2001
-        {true, "29/02/2004", 6, 4, "1996", "29/02/1996", 9, 0},
-        {true, "31/01/2002", 0, 5, "3003", "30/03/2002", 6, 0},  // day and month at once
-        {false, "05/2002", 0, 2, "12", "12/2002", 3, 0},
-        {false, "05/2002", 0, 2, "2", "05/2002", -1, 1},         // month 2x
-        {false, "05/2002", 0, 2, "0", "0 /2002", 1, 0},
-        {true, "15/03/2002", 3, 2, "\b", "00/00/0000", 0, 0},
-        {false, "05/2002", 0, 7, "1", "10/0000", 1, 0},
-        {false, "05/2002", 0, 7, "112003", "11/2003", 6, 0},
-        {false, "05/2002", 3, 4, "1", "05/1   ", 4, 0},
-        {false, "05/2002", 0, 7, "2", "05/2002", -1, 1},         // month 2x: refused
+        {true, "15/03/2002", 6, 4, "1", "15/03/1   ", 7, 0, true},
+        {true, "15/03/2002", 6, 4, "1998", "15/03/1998", 9, 0, false},
+        {true, "15/02/2002", 2, 3, "1", "15/1 /2002", 4, 0, true},     // from the slash
+        {true, "15/02/2002", 2, 3, "12", "15/12/2002", 6, 0, false},
+        {true, "15/03/2002", 0, 2, "31", "31/03/2002", 3, 0, false},
+        {true, "15/03/2002", 3, 2, "12", "15/12/2002", 6, 0, false},
+        {true, "15/03/2002", 0, 2, "3", "3 /03/2002", 1, 0, true},     // left incomplete
+        {true, "15/03/2002", 0, 2, "4", "15/03/2002", -1, 1, false},    // day 4x
+        {true, "31/03/2002", 3, 2, "4", "31/03/2002", -1, 1, false},    // month 4x
+        {true, "31/12/2002", 3, 2, "02", "31/0 /2002", 4, 1, true},    // 31/02
+        {true, "30/01/2002", 3, 2, "02", "30/0 /2002", 4, 1, true},    // 30/02
+        {true, "29/02/2004", 6, 4, "2001", "29/02/200 ", 9, 1, true},  // 29/02/2001
+        {true, "29/02/2004", 6, 4, "1996", "29/02/1996", 9, 0, false},
+        {true, "31/01/2002", 0, 5, "3003", "30/03/2002", 6, 0, false},  // day and month at once
+        {false, "05/2002", 0, 2, "12", "12/2002", 3, 0, false},
+        {false, "05/2002", 0, 2, "2", "05/2002", -1, 1, false},         // month 2x
+        {false, "05/2002", 0, 2, "0", "0 /2002", 1, 0, true},
+        {true, "15/03/2002", 3, 2, "\b", "00/00/0000", 0, 0, false},
+        {false, "05/2002", 0, 7, "1", "1 /    ", 1, 0, true},
+        {false, "05/2002", 0, 7, "112003", "11/2003", 6, 0, false},
+        {false, "05/2002", 3, 4, "1", "05/1   ", 4, 0, true},
+        {false, "05/2002", 0, 7, "2", "05/2002", -1, 1, false},         // month 2x: refused
     };
     for (const Row &r : rows) {
         PlainTextBox box(r.text, int(r.text.size()));
@@ -516,6 +526,7 @@ TEST(DigitaData, DigitTypedOverASelection)
             EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(what);
         }
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(what);
+        EXPECT_EQ(r.date ? kv::dataErrata(box.text()) : kv::meseAnnoErrato(box.text()), r.refused) << qPrintable(what);
     }
 }
 

@@ -172,7 +172,14 @@ TEST_F(FinestraQ, GuastoDellaStampanteChiudeLaFinestra)
     stampante->failAfter(2);
     m.clear();
     w->cmdstampa_Click(0);
-    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire")});
+    // The failure, then, before the window closes, the certifications
+    // whose totals are not on paper.
+    ASSERT_EQ(m.texts().size(), 2) << m.texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(m.texts()[0], q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"));
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Stampa interrotta dall'errore.\r\rCertificazioni escluse dai totali: ")))
+        << m.texts()[1].toStdString();
+    EXPECT_TRUE(m.texts()[1].contains(q(" n. 1 (ditta 001): stampa interrotta dall'errore N.484")))
+        << m.texts()[1].toStdString();
     EXPECT_EQ(stampante->jobsKilled(), 1);
     EXPECT_FALSE(finestra->isVisible());
 }

@@ -589,6 +589,39 @@ TEST_F(FilteredLineEditTest, OwnEditsGoThroughTheValueFilter)
     }
 }
 
+// Ctrl+Y redoes whatever the platform binds redo to: on a desktop whose
+// redo is Ctrl+Shift+Z only (as on Linux desktops) as on one that binds
+// Ctrl+Y itself (the offscreen platform the widget tests run on).
+TEST(FilteredLineEditHistory, CtrlYRedoesOnEveryPlatform)
+{
+    using H = FilteredLineEdit::HistoryKey;
+    const QList<QKeySequence> undo{QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    const QList<QKeySequence> desktop{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    const QList<QKeySequence> windows{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        H expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Y, Qt::ControlModifier, H::Redo},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::KeypadModifier, H::Redo},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, H::Redo},
+        {Qt::Key_Z, Qt::ControlModifier, H::Undo},
+        {Qt::Key_Y, Qt::NoModifier, H::None},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, H::None},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, H::None},
+        {Qt::Key_Z, Qt::NoModifier, H::None},
+    };
+    for (const QList<QKeySequence> *redo : {&desktop, &windows})
+        for (const Case &c : cases) {
+            const QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
+            EXPECT_EQ(FilteredLineEdit::historyKey(e, undo, *redo), c.expected)
+                << QKeySequence(QKeyCombination(c.mods, Qt::Key(c.key))).toString().toStdString() << " with "
+                << (redo == &desktop ? "Ctrl+Shift+Z" : "Ctrl+Y") << " as redo";
+        }
+}
+
 // Undo and redo, by key and by the menu, walk every key typed back to the
 // text the program set and forward again, and stop at either end; the
 // menu's entries are enabled as there is a step to walk. Each step is an

@@ -142,8 +142,9 @@ void cancellazione(test::ProcessoDiProva &p)
 // A stored certification open while another workstation re-keys or deletes
 // its payee: "Memorizza" says the certification was changed elsewhere and
 // that nothing was stored, the lists are built again from the archive (the
-// payee under its new code), and the window closes asking nothing more;
-// "Uscita" then "Salvare ?" "Si'" says it once and leaves.
+// payee under its new code), and the lists' "Uscita" closes the window
+// asking nothing more; "Uscita" then "Salvare ?" "Si'" says it once and
+// leaves.
 TEST(ProcessoLavoroAutonomo, CertificazioneApertaPercettoreCambiatoAltrove)
 {
     for (const test::CasoRigaSparita &c : test::kCasiRigaSparita) {

@@ -555,7 +555,7 @@ TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
         {kCognome, "", "A+B", "A+B", 0},
         {kIndirizzo, "", " +", " ", 1},
         {kNoteST, "", "+A", "A", 1},
-        {kData, "00/00/0000", "31022002", "31/00/0000", 5},
+        {kData, "00/00/0000", "31022002", "31/0 /    ", 5},
         {kData, "00/00/0000", "29022001", "29/02/200 ", 1},
         {kData, "00/00/0000", "29022004", "29/02/2004", 0},
         {kData, "00/00/0000", "4", "00/00/0000", 1},
@@ -613,10 +613,14 @@ TEST(Digitazione, UnaCasellaDiDataTieneLaDataDigitata)
         {kData, "00/00/0000", 0, 0, "29022004", "29/02/2004", 0, true},
         {kData, "00/00/0000", 0, 0, "29022001", "29/02/200 ", 1, false},
         {kData, "00/00/0000", 0, 0, "29021983", "29/02/198 ", 1, false},
-        {kData, "00/00/0000", 0, 0, "31042002", "31/00/0000", 5, false},
-        {kData, "00/00/0000", 0, 0, "3102", "31/00/0000", 1, false},
-        {kData, "00/00/0000", 0, 0, "0113", "01/10/0000", 1, false},
-        {kData, "00/00/0000", 0, 0, "00", "00/00/0000", 1, true},    // no date
+        {kData, "00/00/0000", 0, 0, "31042002", "31/0 /    ", 5, false},
+        {kData, "00/00/0000", 0, 0, "3102", "31/0 /    ", 1, false},
+        {kData, "00/00/0000", 0, 0, "0113", "01/1 /    ", 1, false},
+        // Typed short of a digit: the place not typed shows empty.
+        {kData, "00/00/0000", 0, 0, "2902198", "29/02/198 ", 0, false},
+        {kData, "00/00/0000", 0, 0, "1503", "15/03/    ", 0, false},
+        {kData, "00/00/0000", 0, 0, "00", "0 /  /    ", 1, false},
+        {kData, "00/00/0000", 9, 0, "0", "00/00/0000", 0, true},    // no date
         // Typed over a digit of a whole date.
         {kData, "10/02/2002", 0, 0, "3", "10/02/2002", 1, true},
         {kData, "10/03/2002", 0, 0, "3", "30/03/2002", 0, true},
@@ -633,7 +637,7 @@ TEST(Digitazione, UnaCasellaDiDataTieneLaDataDigitata)
         {kData, "29/02/2004", 6, 4, "2001", "29/02/200 ", 1, false},
         {kData, "29/02/2004", 6, 4, "1996", "29/02/1996", 0, true},
         {kData, "15/03/2002", 0, -1, "30042002", "30/04/2002", 0, true},
-        {kData, "15/03/2002", 0, -1, "31042002", "31/00/0000", 5, false},
+        {kData, "15/03/2002", 0, -1, "31042002", "31/0 /    ", 5, false},
         // The month-and-year box.
         {kMeseAnno, "00/0000", 0, 0, "032002", "03/2002", 0, true},
         {kMeseAnno, "00/0000", 0, 0, "1300000", "10/000 ", 2, false},
@@ -642,6 +646,7 @@ TEST(Digitazione, UnaCasellaDiDataTieneLaDataDigitata)
         {kMeseAnno, "05/2002", 0, 2, "1", "1 /2002", 0, false},
         {kMeseAnno, "05/2002", 3, 4, "1998", "05/1998", 0, true},
         {kMeseAnno, "05/2002", 3, 4, "199", "05/199 ", 0, false},
+        {kMeseAnno, "00/0000", 0, 0, "03200", "03/200 ", 0, false},
     };
     for (const Riga &r : righe) {
         Digitazione d(r.casella, r.testo, r.da, r.quanti);
@@ -840,8 +845,8 @@ TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
         Digitazione d(kData, QStringLiteral("00/00/0000"), 0, 0);
         d.digita("1503");
         QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(d.box->text(), QStringLiteral("15/00/0000"));
-        EXPECT_EQ(d.digita("4"), QStringLiteral("15/04/0000"));
+        EXPECT_EQ(d.box->text(), QStringLiteral("15/0 /    "));
+        EXPECT_EQ(d.digita("4"), QStringLiteral("15/04/    "));
     }
     // The company code outside the catalogues walks the same way.
     CodiceAzienda a;
