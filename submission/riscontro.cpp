@@ -13,6 +13,8 @@
 
 #include "platform/win1252.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -370,8 +372,11 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
         return trimBlanks(t).toString();
     switch (voce->tipo) {
     case Tipo::Importo: {
-        const QByteArray b = t.toLatin1();
-        const std::optional<std::int64_t> c = valoreNelFile(b, true);
+        // Read from bytes on the stack: an element is 16 characters.
+        QVarLengthArray<char, 64> b(t.size());
+        for (qsizetype i = 0; i < t.size(); ++i)
+            b[i] = t[i].unicode() < 0x100 ? char(t[i].unicode()) : '?';
+        const std::optional<std::int64_t> c = valoreNelFile(QByteArrayView(b.data(), b.size()), true);
         if (!c)
             return QStringLiteral("'%1'").arg(trimBlanks(t));
         return *c == 0 ? QString() : importoInChiaro(*c);
@@ -391,8 +396,13 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
 // A colonna of records G as the layout writes it ("5" is 005).
 Colonna colonnaG(const char *c)
 {
-    const QByteArray t = QByteArray(c).rightJustified(3, '0');
-    return {t[0], t[1], t[2]};
+    // Formed in place: it is asked for each value of every module.
+    const size_t n = std::strlen(c);
+    if (n >= 3)
+        return {c[0], c[1], c[2]};
+    Colonna r{'0', '0', '0'};
+    std::memcpy(r.data() + 3 - n, c, n);
+    return r;
 }
 
 // A field of quadro DA as the layout of records G makes it an element's
@@ -431,17 +441,25 @@ struct ValoreInColonna {
 
 RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreInColonna> &valori)
 {
-    std::stable_sort(valori.begin(), valori.end(),
-                     [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; });
-    const RiscontroArchivio::Testo r{int(testi.size()), 0};
+    const auto prima = [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; };
+    // The layouts and the files give them in order: sorted only when not.
+    if (!std::is_sorted(valori.begin(), valori.end(), prima))
+        std::stable_sort(valori.begin(), valori.end(), prima);
+    qsizetype n = 0;
+    for (const ValoreInColonna &v : valori)
+        n += v.valore.isEmpty() ? 0 : 4 + v.valore.size();
+    const RiscontroArchivio::Testo r{int(testi.size()), int(n)};
+    QChar *p = spazio(testi, n);
     for (const ValoreInColonna &v : valori) {
         if (v.valore.isEmpty())
             continue;
-        testi.append(QLatin1StringView(v.colonna.data(), 3));
-        testi.append(v.valore);
-        testi.append(kFineValore);
+        for (char c : v.colonna)
+            *p++ = QLatin1Char(c);
+        std::memcpy(p, v.valore.constData(), size_t(v.valore.size()) * sizeof(QChar));
+        p += v.valore.size();
+        *p++ = kFineValore;
     }
-    return {r.da, int(testi.size()) - r.da};
+    return r;
 }
 
 // The values valoriDellaRiga wrote, back by colonna.
@@ -1414,23 +1432,39 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     // module and rigo, or their module alone), in `valoriFile`.
     QString valoriFile;
     const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
-        std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
-        for (const Elemento &e : elementi) {
-            const std::optional<std::uint64_t> k = posto(e);
-            if (!k)
-                continue;
-            std::vector<ValoreInColonna> &g = gruppi[*k];
-            const QStringView v = vista(l.testi, e.valore);
-            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == e.colonna)
-                g.back().valore += v.sliced(1);
-            else
-                g.push_back({e.colonna, v.toString()});
-        }
+        // The elements by their key, in the file's order within each; each
+        // value formed once, straight from the file's text unless a
+        // continuation joins it.
+        std::vector<std::pair<std::uint64_t, const Elemento *>> perChiave;
+        perChiave.reserve(elementi.size());
+        for (const Elemento &e : elementi)
+            if (const std::optional<std::uint64_t> k = posto(e))
+                perChiave.emplace_back(*k, &e);
+        const auto primaChiave = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(perChiave.begin(), perChiave.end(), primaChiave))
+            std::stable_sort(perChiave.begin(), perChiave.end(), primaChiave);
+        const auto continua = [&](const Elemento &e, const Colonna &colonna) {
+            return e.colonna == colonna && vista(l.testi, e.valore).startsWith(QLatin1Char(tracciatofile::kContinuazione));
+        };
         std::map<std::uint64_t, Testo> r;
-        for (auto &[k, g] : gruppi) {
-            for (ValoreInColonna &v : g)
-                v.valore = forma(v.colonna, v.valore);
-            r[k] = valoriDellaRiga(valoriFile, g);
+        std::vector<ValoreInColonna> g;
+        for (size_t i = 0; i < perChiave.size();) {
+            const std::uint64_t k = perChiave[i].first;
+            g.clear();
+            for (; i < perChiave.size() && perChiave[i].first == k;) {
+                const Elemento &e = *perChiave[i++].second;
+                QStringView v = vista(l.testi, e.valore);
+                QString unito;
+                for (; i < perChiave.size() && perChiave[i].first == k && continua(*perChiave[i].second, e.colonna); ++i) {
+                    if (unito.isNull())
+                        unito = v.toString();
+                    unito += vista(l.testi, perChiave[i].second->valore).sliced(1);
+                }
+                if (!unito.isNull())
+                    v = unito;
+                g.push_back({e.colonna, forma(e.colonna, v)});
+            }
+            r.emplace_hint(r.end(), k, valoriDellaRiga(valoriFile, g));
         }
         return r;
     };
