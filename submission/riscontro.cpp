@@ -340,6 +340,22 @@ QString giornoPrima(const db::Value &v, int n)
     const QString t = trimBlanks(v.toText());
     if (t.size() != n)
         return cifreSenzaZeri(t, n);
+    // Digits alone, as nearly every date is: put in order in one text.
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0'; }))
+            return QString();
+        QString r(n, Qt::Uninitialized);
+        QChar *p = r.data();
+        const auto metti = [&](qsizetype da, qsizetype quanti) {
+            std::memcpy(p, t.constData() + da, size_t(quanti) * sizeof(QChar));
+            p += quanti;
+        };
+        if (n == 8)
+            metti(6, 2);
+        metti(4, 2);
+        metti(0, 4);
+        return r;
+    }
     return cifreSenzaZeri(n == 8 ? t.mid(6, 2) + t.mid(4, 2) + t.left(4) : t.mid(4, 2) + t.left(4), n);
 }
 
@@ -396,7 +412,8 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
 // A colonna of records G as the layout writes it ("5" is 005).
 Colonna colonnaG(const char *c)
 {
-    // Formed in place: it is asked for each value of every module.
+    // Formed in place: it is asked for each value of every module (a copy
+    // padded each time cost 150 million instructions at 200 declarations).
     const size_t n = std::strlen(c);
     if (n >= 3)
         return {c[0], c[1], c[2]};
@@ -817,9 +834,36 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     };
     std::vector<ValoreInColonna> valori;
     // The values of the fields of `voci`, from the column `prima` on.
+    // The fields of a row told in one look: a Null gives no value of any
+    // kind, nor does 0 as an amount or a mark, so no Value is made for them;
+    // an amount the engine holds as a number is read as one, and a text
+    // into a room kept from field to field (70 million instructions fewer of
+    // 2.49 billion at 200 declarations, 9% less processor time, 8 of 12 pairs).
+    std::vector<int> colonne;
+    std::vector<db::Cursor::Content> contenuti;
+    QString stanza;
     const auto valoriDi = [&](const db::Cursor &q, int prima, std::span<const tracciato::Voce> voci) {
+        colonne.resize(voci.size());
+        contenuti.resize(voci.size());
         for (size_t k = 0; k < voci.size(); ++k)
-            valori.push_back({colonnaDi(voci[k].colonna), valoreDaArchivio(voci[k], q.field(prima + int(k)), m_nonTroncati)});
+            colonne[k] = prima + int(k);
+        q.contents(colonne, contenuti.data());
+        for (size_t k = 0; k < voci.size(); ++k) {
+            const tracciato::Voce &voce = voci[k];
+            const db::Cursor::Content c = contenuti[k];
+            if (c == db::Cursor::Content::Null ||
+                (c == db::Cursor::Content::Zero && (voce.tipo == Tipo::Importo || voce.tipo == Tipo::Flag)))
+                continue;
+            if (voce.tipo == Tipo::Importo)
+                if (const std::optional<double> n = q.number(colonne[k])) {
+                    const std::optional<Money> m = Money::tryFromDouble(*n);
+                    const std::int64_t centesimi = !m ? 0 : m_nonTroncati ? m->cents() : m->floorUnits() * 100;
+                    if (centesimi > 0)
+                        valori.push_back({colonnaDi(voce.colonna), importoInChiaro(centesimi)});
+                    continue;
+                }
+            valori.push_back({colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati)});
+        }
     };
     if (sezioni[3])
         d.st = righe(QStringLiteral("QUADROST"), campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga),
@@ -937,11 +981,21 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     return sql + QStringLiteral(" FROM PERCETTORI WHERE CODAZI = ?1");
                 }();
                 db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
+                static const std::array<int, std::size(tracciatog::kDA)> kCampiDA = [] {
+                    std::array<int, std::size(tracciatog::kDA)> c{};
+                    for (size_t k = 0; k < c.size(); ++k)
+                        c[k] = int(k) + 1;
+                    return c;
+                }();
+                std::array<db::Cursor::Content, std::size(tracciatog::kDA)> contenutiDA{};
                 while (p.next()) {
                     valori.clear();
+                    // A Null gives no value of any kind: no Value made for it.
+                    p.contents(kCampiDA, contenutiDA.data());
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
-                                          valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1))});
+                        if (contenutiDA[k] != db::Cursor::Content::Null)
+                            valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
+                                              valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1, stanza))});
                     g->second.try_emplace(testoInCapitali(p.field(0).toText()), valoriDellaRiga(d.testi, valori));
                 }
                 p.stop();
@@ -1434,7 +1488,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
         // The elements by their key, in the file's order within each; each
         // value formed once, straight from the file's text unless a
-        // continuation joins it.
+        // continuation joins it (a map of copies cost 3 texts an element).
         std::vector<std::pair<std::uint64_t, const Elemento *>> perChiave;
         perChiave.reserve(elementi.size());
         for (const Elemento &e : elementi)
