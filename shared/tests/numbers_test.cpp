@@ -7,7 +7,9 @@
 
 #include <random>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -249,6 +251,58 @@ TEST(Money, FormatWithMask)
     };
     for (const Row &r : rows)
         EXPECT_EQ(cents(r.cents).format(r.mask), r.text) << r.cents << " " << qPrintable(r.mask);
+}
+
+// Any amount under any mask of the suite's kind reads as the mask's rules
+// say, worked out here digit by digit on the decimal text of the cents.
+TEST(Money, FormatFollowsTheMaskForAnyAmount)
+{
+    const auto atteso = [](std::int64_t c, const std::string &mask) {
+        const size_t punto = mask.find('.');
+        const std::string interi = mask.substr(0, punto);
+        const std::string decimali = punto == std::string::npos ? std::string() : mask.substr(punto + 1);
+        const size_t minimiInteri = size_t(std::count(interi.begin(), interi.end(), '0'));
+        const size_t minimiDecimali = decimali.find_last_of('0') == std::string::npos ? 0 : decimali.find_last_of('0') + 1;
+        // The absolute value's digits, cents last, rounded half away from
+        // zero to at most two decimals.
+        const unsigned __int128 assoluto = c < 0 ? (unsigned __int128)(-(__int128)c) : (unsigned __int128)c;
+        const size_t tenuti = std::min<size_t>(decimali.size(), 2);
+        unsigned __int128 scala = 1;
+        for (size_t i = tenuti; i < 2; ++i)
+            scala *= 10;
+        const unsigned __int128 arrotondato = (assoluto + scala / 2) / scala;
+        std::string cifre;
+        for (unsigned __int128 v = arrotondato; v > 0; v /= 10)
+            cifre.insert(cifre.begin(), char('0' + int(v % 10)));
+        while (cifre.size() < tenuti + 1)
+            cifre.insert(cifre.begin(), '0');
+        std::string parteIntera = cifre.substr(0, cifre.size() - tenuti);
+        std::string parteDecimale = cifre.substr(cifre.size() - tenuti) + std::string(decimali.size() - tenuti, '0');
+        const bool zero = arrotondato == 0;
+        parteIntera.erase(0, std::min(parteIntera.find_first_not_of('0'), parteIntera.size()));
+        while (parteIntera.size() < minimiInteri)
+            parteIntera.insert(parteIntera.begin(), '0');
+        while (parteDecimale.size() > minimiDecimali && parteDecimale.back() == '0')
+            parteDecimale.pop_back();
+        std::string t = (c < 0 && !zero ? "-" : "") + parteIntera;
+        if (punto != std::string::npos)
+            t += "," + parteDecimale;
+        return QString::fromStdString(t);
+    };
+    const std::vector<std::string> maschere = {"##########0.#0", "##0.#0", "###########.0#", "0", "##0",  "0.0",
+                                               "000",            "#.000",  "00.0###",        "#", ".#", "0."};
+    std::mt19937_64 caso(770);
+    std::vector<std::int64_t> importi = {0, 1, -1, 5, -5, 49, 50, -50, 99, 100, -149, 150, 999999999999,
+                                         std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    for (int i = 0; i < 2000; ++i) {
+        // Every size of amount, from a few cents to the largest.
+        const int bit = int(caso() % 63);
+        const std::int64_t v = std::int64_t(caso() >> (63 - bit));
+        importi.push_back(caso() % 2 ? v : -v);
+    }
+    for (const std::string &m : maschere)
+        for (const std::int64_t c : importi)
+            ASSERT_EQ(cents(c).format(QString::fromStdString(m)), atteso(c, m)) << c << " " << m;
 }
 
 TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
