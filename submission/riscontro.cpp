@@ -1,6 +1,7 @@
 #include "riscontro.h"
 
 #include "codificatore.h"
+#include "quadrilavdip.h"
 #include "quadrosx.h"
 
 #include "shared/appartenenza.h"
@@ -362,6 +363,17 @@ QString valoreDaArchivio(const tracciato::Voce &voce, const db::Value &v, bool n
     return QString();
 }
 
+// An amount of an element, in cents, as importoInChiaro writes it (none for
+// 0); a value that is no amount between quotes.
+QString importoDalFile(QStringView t)
+{
+    const QByteArray b = t.toLatin1();
+    const std::optional<std::int64_t> c = valoreNelFile(b, true);
+    if (!c)
+        return QStringLiteral("'%1'").arg(trimBlanks(t));
+    return *c == 0 ? QString() : importoInChiaro(*c);
+}
+
 // An element's value (its continuations joined) as valoreDaArchivio gives
 // the field's.
 QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
@@ -369,13 +381,7 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
     if (!voce)
         return trimBlanks(t).toString();
     switch (voce->tipo) {
-    case Tipo::Importo: {
-        const QByteArray b = t.toLatin1();
-        const std::optional<std::int64_t> c = valoreNelFile(b, true);
-        if (!c)
-            return QStringLiteral("'%1'").arg(trimBlanks(t));
-        return *c == 0 ? QString() : importoInChiaro(*c);
-    }
+    case Tipo::Importo: return importoDalFile(t);
     case Tipo::Testo:
     case Tipo::Codice: return testoInCapitali(t);
     case Tipo::Data: return cifreSenzaZeri(t, 8);
@@ -395,63 +401,180 @@ Colonna colonnaG(const char *c)
     return {t[0], t[1], t[2]};
 }
 
-// A field of quadro DA as the layout of records G makes it an element's
-// value: a text or code with no blank at its ends, cut to its width, in
-// capitals; a date by its digits, day first.
-QString valoreDaArchivioG(const tracciatog::Voce &voce, const db::Value &v)
+// A field of records G as the layout makes it an element's value, in the
+// run's form for an amount (lavdip's writer of each kind): a text or code
+// with no blank at its ends, cut to its width, in capitals; a date or day
+// by its digits, day first; a number or mark by its digits with no leading
+// zero; none for what the writer writes no element for.
+QString valoreDaArchivioG(tracciatog::Tipo tipo, int larghezza, const db::Value &v, bool nonTroncati)
 {
-    switch (voce.tipo) {
-    case tracciatog::Tipo::Data: return giornoPrima(v, 8);
-    case tracciatog::Tipo::CodiceFiscale:
-        return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
-    default: {
+    using T = tracciatog::Tipo;
+    if (v.isNull())
+        return QString();
+    switch (tipo) {
+    case T::Testo:
+    case T::Codice: {
         const QString t = trimBlanks(v.toText());
-        return testoInCapitali(voce.larghezza > 0 ? QStringView(t).left(voce.larghezza) : QStringView(t));
+        return testoInCapitali(larghezza > 0 ? QStringView(t).left(larghezza) : QStringView(t));
     }
+    case T::CodiceFiscale: return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return testoInCapitali(QStringView(v.toText()).mid(int(tipo) - int(T::Carattere1), 1));
+    case T::Data: return giornoPrima(v, 8);
+    case T::GiornoMese: {
+        // MMGG as the file writes it: GGMM.
+        const QString t = trimBlanks(v.toText());
+        return cifreSenzaZeri(t.size() == 4 ? t.mid(2, 2) + t.left(2) : t, 4);
     }
+    case T::Importo:
+    case T::ImportoConSegno: {
+        const std::int64_t c = importoInArchivio(v, nonTroncati);
+        return c != 0 ? importoInChiaro(c) : QString();
+    }
+    case T::ImportoArrotondato: {
+        // Whole units, halves up, in either form.
+        const std::int64_t unita = Money::fromCents(importoInArchivio(v, true) + 50).floorUnits();
+        return unita != 0 ? importoInChiaro(unita * 100) : QString();
+    }
+    case T::Aliquota: {
+        const std::optional<Money> m = Money::fromText(v.toText());
+        return m && !m->isZero() ? importoInChiaro(m->cents()) : QString();
+    }
+    case T::Numero3:
+    case T::Anno:
+    case T::Numero2:
+    case T::Numero5:
+    case T::Giorni:
+        // A stored whole number by its own digits.
+        if (v.isInteger() || (v.isReal() && v.toDouble() == double(v.toInt())))
+            return cifreSenzaZeri(QString::number(v.toInt()));
+        return cifreSenzaZeri(v.toText());
+    case T::Flag: return trimBlanks(v.toText()) == QLatin1String("1") ? QStringLiteral("1") : QString();
+    case T::Cifra: return cifreSenzaZeri(trimBlanks(v.toText()).right(1));
+    case T::AnniMesi: return cifreSenzaZeri((QStringLiteral("00") + trimBlanks(v.toText())).right(2));
+    case T::Cifre:
+    case T::Conteggio:
+    case T::Zeri2:
+    case T::Zeri10: return cifreSenzaZeri(v.toText());
+    case T::SottoUnEuro: break;
+    }
+    return QString();
 }
 
-// An element of quadro DA as valoreDaArchivioG gives the field's.
-QString valoreDalFileG(const Colonna &colonna, QStringView t)
-{
-    for (const tracciatog::Voce &v : tracciatog::kDA)
-        if (colonnaG(v.colonna) == colonna)
-            return v.tipo == tracciatog::Tipo::Data ? cifreSenzaZeri(t, 8) : testoInCapitali(t);
-    return trimBlanks(t).toString();
-}
-
-// The values of a row, each its colonna then its value, closed by kFineValore,
-// in the order of the colonne: added to `testi`. Values of none are left out.
-constexpr QChar kFineValore = QChar(0x1E);
-
-struct ValoreInColonna {
-    Colonna colonna;
-    QString valore;
+// The kind of each colonna of each quadro of records G: the quadro (two
+// letters) and the colonna (three characters) as the file writes them.
+struct TipoNelFileG {
+    std::array<char, 5> posto;
+    tracciatog::Tipo tipo;
 };
 
-RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreInColonna> &valori)
+const std::vector<TipoNelFileG> &tipiNelFileG()
+{
+    static const std::vector<TipoNelFileG> tipi = [] {
+        using namespace tracciatog;
+        std::vector<TipoNelFileG> t;
+        const auto aggiungi = [&](const char *quadro, const Colonna &c, tracciatog::Tipo tipo) {
+            t.push_back({{quadro[0], quadro[1], c[0], c[1], c[2]}, tipo});
+        };
+        const auto tabella = [&](const char *quadro, std::span<const Voce> voci) {
+            for (const Voce &v : voci)
+                aggiungi(quadro, colonnaG(v.colonna), v.tipo);
+        };
+        tabella("DA", kDA);
+        tabella("DB", kDB1);
+        tabella("DB", kDB2);
+        for (std::span<const Voce> voci : {std::span<const Voce>(kDC1a), std::span<const Voce>(kDC1b),
+                                           std::span<const Voce>(kDC3), std::span<const Voce>(kDC4),
+                                           std::span<const Voce>(kDCInpdap), std::span<const Voce>(kDCInail)})
+            tabella("DC", voci);
+        // The paid months: a mark and twelve of them, digits both.
+        for (const auto &m : kDCMesi)
+            aggiungi("DC", colonnaG(m.colonna), tracciatog::Tipo::Cifre);
+        for (const VoceSezione2 &v : kDC2)
+            aggiungi("DC", colonnaG(QByteArray::number(v.colonna).constData()), v.tipo);
+        tabella("DD", kDD);
+        std::sort(t.begin(), t.end(), [](const TipoNelFileG &a, const TipoNelFileG &b) { return a.posto < b.posto; });
+        return t;
+    }();
+    return tipi;
+}
+
+// An element of records G (its continuations joined) as valoreDaArchivioG
+// gives the field's, by the kind of its code's quadro and colonna (none for
+// a code no layout has: its value as it stands).
+QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
+{
+    using T = tracciatog::Tipo;
+    const std::array<char, 5> posto{codice[0], codice[1], codice[5], codice[6], codice[7]};
+    const std::vector<TipoNelFileG> &tipi = tipiNelFileG();
+    const auto i = std::lower_bound(tipi.begin(), tipi.end(), posto,
+                                    [](const TipoNelFileG &a, const std::array<char, 5> &p) { return a.posto < p; });
+    if (i == tipi.end() || i->posto != posto)
+        return trimBlanks(t).toString();
+    switch (i->tipo) {
+    case T::Testo:
+    case T::Codice:
+    case T::CodiceFiscale:
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return testoInCapitali(t);
+    case T::Data: return cifreSenzaZeri(t, 8);
+    case T::GiornoMese: return cifreSenzaZeri(t, 4);
+    case T::Importo:
+    case T::ImportoConSegno:
+    case T::ImportoArrotondato:
+    case T::Aliquota: return importoDalFile(t);
+    default: return cifreSenzaZeri(t);
+    }
+}
+
+// The code of an element of records G: its quadro, its rigo in three
+// digits, its colonna.
+std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna)
+{
+    return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
+            colonna[0], colonna[1], colonna[2]};
+}
+
+// The values of a row, each its place then its value, closed by
+// kFineValore, in the order of the places: added to `testi`. Values of none
+// are left out. A place is a colonna (three characters) or, in a module of
+// records G, an element's code (eight).
+constexpr QChar kFineValore = QChar(0x1E);
+
+template <size_t N>
+struct ValoreAlPosto {
+    std::array<char, N> colonna;
+    QString valore;
+};
+using ValoreInColonna = ValoreAlPosto<3>;
+using ValoreInElemento = ValoreAlPosto<8>;
+
+template <size_t N>
+RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreAlPosto<N>> &valori)
 {
     std::stable_sort(valori.begin(), valori.end(),
-                     [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; });
+                     [](const ValoreAlPosto<N> &a, const ValoreAlPosto<N> &b) { return a.colonna < b.colonna; });
     const RiscontroArchivio::Testo r{int(testi.size()), 0};
-    for (const ValoreInColonna &v : valori) {
+    for (const ValoreAlPosto<N> &v : valori) {
         if (v.valore.isEmpty())
             continue;
-        testi.append(QLatin1StringView(v.colonna.data(), 3));
+        testi.append(QLatin1StringView(v.colonna.data(), qsizetype(N)));
         testi.append(v.valore);
         testi.append(kFineValore);
     }
     return {r.da, int(testi.size()) - r.da};
 }
 
-// The values valoriDellaRiga wrote, back by colonna.
-std::vector<std::pair<QStringView, QStringView>> valoriLetti(QStringView t)
+// The values valoriDellaRiga wrote, back by their places `posto` long.
+std::vector<std::pair<QStringView, QStringView>> valoriLetti(QStringView t, qsizetype posto)
 {
     std::vector<std::pair<QStringView, QStringView>> r;
     for (qsizetype i = 0; i < t.size();) {
         const qsizetype fine = t.indexOf(kFineValore, i);
         const QStringView v = t.sliced(i, (fine < 0 ? t.size() : fine) - i);
-        r.emplace_back(v.first(std::min<qsizetype>(3, v.size())), v.sliced(std::min<qsizetype>(3, v.size())));
+        r.emplace_back(v.first(std::min(posto, v.size())), v.sliced(std::min(posto, v.size())));
         i = fine < 0 ? t.size() : fine + 1;
     }
     return r;
@@ -606,6 +729,254 @@ private:
     const char *m_p, *m_fine;
 };
 
+// ---- records G: each certification's elements, as the writer makes them ------
+
+using tracciatog::Quando;
+
+// The fields one certification is read by: those of quadro DB's first
+// record after CFP and SEQ in the walk of QUADROLDIP1; those of each other
+// table by the certification's key. Each entry of a layout table by the
+// column of its field in its table's selection (-1: none).
+struct CampiG {
+    QString campi1;
+    QString sql2, sql3, sql4;
+    std::vector<int> db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
+    std::array<int, 36> dc2{};   // section 2 of DC, row after row
+    int tuttiPagati = -1, nonPagati = -1;
+    std::array<int, 4> collaborazione{};
+    int n2 = 0, n3 = 0, n4 = 0;
+};
+
+const CampiG &campiG()
+{
+    static const CampiG c = [] {
+        using namespace tracciatog;
+        CampiG c;
+        c.campi1 = QStringLiteral("CFP, SEQ");
+        for (const Voce &v : kDB1)
+            c.campi1 += QStringLiteral(", ") + QString::fromLatin1(v.campo);
+        const auto colonna = [](QStringList &campi, const QString &campo) {
+            qsizetype i = campi.indexOf(campo);
+            if (i < 0) {
+                campi.append(campo);
+                i = campi.size() - 1;
+            }
+            return int(i);
+        };
+        const auto colonne = [&](QStringList &campi, std::span<const Voce> voci) {
+            std::vector<int> v;
+            for (const Voce &voce : voci)
+                v.push_back(voce.campo ? colonna(campi, QString::fromLatin1(voce.campo)) : -1);
+            return v;
+        };
+        const auto sql = [](const QStringList &campi, int k) {
+            return QStringLiteral("SELECT %1 FROM QUADROLDIP%2 WHERE CODAZI = ?1 AND CFD = ?2 AND CFS IS ?3 AND CFP = ?4 "
+                                  "AND SEQ = ?5")
+                .arg(campi.join(QStringLiteral(", ")))
+                .arg(k);
+        };
+        QStringList t2, t3, t4;
+        c.db2 = colonne(t2, kDB2);
+        c.dc1a = colonne(t3, kDC1a);
+        c.dc1b = colonne(t3, kDC1b);
+        c.dc3 = colonne(t3, kDC3);
+        c.dc4 = colonne(t3, kDC4);
+        c.inpdap = colonne(t3, kDCInpdap);
+        c.inail = colonne(t3, kDCInail);
+        for (int k = 0; k < 4; ++k)
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                c.dc2[size_t(k) * std::size(kDC2) + i] =
+                    colonna(t3, QStringLiteral("LDIP3_%1").arg(kDC2[i].primoCampo + 9 * k));
+        c.tuttiPagati = colonna(t3, QString::fromLatin1(kDCMesi[0].campo));
+        c.nonPagati = colonna(t3, QString::fromLatin1(kDCMesi[1].campo));
+        for (int k = 0; k < 4; ++k)
+            c.collaborazione[size_t(k)] = colonna(t3, QStringLiteral("LDIP3_%1").arg(84 + k));
+        c.dd = colonne(t4, kDD);
+        c.sql2 = sql(t2, 2);
+        c.sql3 = sql(t3, 3);
+        c.sql4 = sql(t4, 4);
+        c.n2 = int(t2.size());
+        c.n3 = int(t3.size());
+        c.n4 = int(t4.size());
+        return c;
+    }();
+    return c;
+}
+
+// The current row of a table of records G: each field's value as the
+// writer forms it, read only when the writer reads it (Null, and a 0 its
+// kind passes over, are none).
+class RigaG {
+public:
+    RigaG(const db::Cursor &q, int prima, int n, bool nonTroncati) : m_q(q), m_prima(prima), m_nonTroncati(nonTroncati)
+    {
+        static const std::vector<int> colonne = [] {
+            std::vector<int> v(512);
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = int(i);
+            return v;
+        }();
+        m_contenuti.resize(size_t(n));
+        q.contents(std::span<const int>(colonne).subspan(size_t(prima), size_t(n)), m_contenuti.data());
+    }
+    QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
+            return QString();
+        if (m_contenuti[size_t(i)] == db::Cursor::Content::Zero && lavdip::zeroDi(tipo) != lavdip::Zero::Scritto)
+            return QString();
+        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_prima + i), m_nonTroncati);
+    }
+    // The field as stored; Null for none.
+    db::Value campo(int i) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
+            return db::Value();
+        return m_q.field(m_prima + i);
+    }
+    // The amount of the field to the cent, as the writer reads it for a
+    // test (0 for none).
+    std::int64_t centesimi(int i) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] != db::Cursor::Content::Other)
+            return 0;
+        return importoInArchivio(m_q.field(m_prima + i), true);
+    }
+
+private:
+    const db::Cursor &m_q;
+    int m_prima;
+    bool m_nonTroncati;
+    std::vector<db::Cursor::Content> m_contenuti;
+};
+
+// A certification of records G as the walk of QUADROLDIP1 read it: its key
+// and the values of quadro DB's first record, each by its entry in kDB1.
+struct CertificazioneG {
+    db::Value codazi, cfs, cfp, seq;
+    std::vector<std::pair<int, QString>> db1;
+};
+
+// The payee of a module: its quadro DA, whether it is an heir and the
+// deceased's code of its registry row.
+struct PercipienteG {
+    std::vector<ValoreInElemento> da;
+    bool erede = false;
+    QString defunto;
+};
+
+// The elements of the `n`-th certification (from 1) of a payee's module
+// in quadri DB, DC and DD, from the rows of QUADROLDIP2-4 (`r4` only for
+// the first), added to `valori`, each at its code: the points carried once
+// for the payee only with its first certification, the codes of another
+// payee only for one that is no heir, an heir's deceased from its registry
+// row when the box is empty; the rows of section 2 of DC each at the next
+// rigo of the certification's four when it writes an element; the paid
+// months beside a pay; quadro DC's collaboration amounts in place of the
+// employment's; quadro DD's below-one-euro boxes and group codes.
+void elementiDellaCertificazione(std::vector<ValoreInElemento> &valori, int n, const PercipienteG &p,
+                                 const CertificazioneG &c, const RigaG &r2, const RigaG &r3, const RigaG *r4)
+{
+    using namespace tracciatog;
+    const CampiG &k = campiG();
+    const auto aggiungi = [&](const char *quadro, int rigo, const char *colonna, QString v) {
+        if (v.isEmpty())
+            return false;
+        valori.push_back({codiceG(quadro, rigo, colonnaG(colonna)), std::move(v)});
+        return true;
+    };
+    // Each entry of `voci` that writes an element; `scritto` told of each.
+    const auto tabella = [&](const char *quadro, int rigo, std::span<const Voce> voci, const std::vector<int> &colonne,
+                             const RigaG &r, auto &&scritto) {
+        for (size_t i = 0; i < voci.size(); ++i)
+            if (aggiungi(quadro, rigo, voci[i].colonna, r.valore(colonne[i], voci[i].tipo, voci[i].larghezza)))
+                scritto(i);
+    };
+    const auto nessuno = [](size_t) {};
+    for (const auto &[i, v] : c.db1) {
+        const Voce &voce = kDB1[size_t(i)];
+        if ((voce.quando == Quando::Primo && n != 1) || (voce.quando == Quando::OgniNonErede && p.erede))
+            continue;
+        aggiungi("DB", n, voce.colonna, v);
+    }
+    for (size_t i = 0; i < std::size(kDB2); ++i) {
+        QString v = r2.valore(k.db2[i], kDB2[i].tipo, kDB2[i].larghezza);
+        if (v.isEmpty() && p.erede && std::strcmp(kDB2[i].colonna, "125") == 0)
+            v = p.defunto;
+        aggiungi("DB", n, kDB2[i].colonna, std::move(v));
+    }
+    std::int64_t collaborazione = 0;
+    for (int i : k.collaborazione)
+        collaborazione += r3.centesimi(i);
+    if (collaborazione == 0) {
+        bool retribuzione = false;
+        tabella("DC", n, kDC1a, k.dc1a, r3, [&](size_t i) {
+            retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
+        });
+        if (retribuzione) {
+            const db::Value tutti = r3.campo(k.tuttiPagati);
+            if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
+                aggiungi("DC", n, kDCMesi[0].colonna, QStringLiteral("1"));
+            } else if (const db::Value nonPagati = r3.campo(k.nonPagati); !nonPagati.isNull()) {
+                // The months not paid marked "1", from the months paid ("1").
+                const QString mesi = nonPagati.toText();
+                QString v;
+                for (int m = 0; m < 12; ++m)
+                    v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+                aggiungi("DC", n, kDCMesi[1].colonna, cifreSenzaZeri(v));
+            }
+        }
+        tabella("DC", n, kDC1b, k.dc1b, r3, nessuno);
+        const int base = 4 * (n - 1) + 1;
+        int ultimo = 0;
+        for (int riga = 0; riga < 4; ++riga) {
+            const int posto = riga == 0 ? 0 : ultimo + 1;
+            bool scritta = false;
+            for (size_t i = 0; i < std::size(kDC2); ++i) {
+                const QByteArray colonna = QByteArray::number(kDC2[i].colonna);
+                scritta = aggiungi("DC", base + posto, colonna.constData(),
+                                   r3.valore(k.dc2[size_t(riga) * std::size(kDC2) + i], kDC2[i].tipo, 11)) ||
+                          scritta;
+            }
+            if (scritta)
+                ultimo = posto;
+        }
+        tabella("DC", n, kDC3, k.dc3, r3, nessuno);
+    }
+    tabella("DC", n, kDC4, k.dc4, r3, nessuno);
+    if (collaborazione == 0)
+        tabella("DC", n, kDCInpdap, k.inpdap, r3, nessuno);
+    tabella("DC", n, kDCInail, k.inail, r3, nessuno);
+    if (!r4)
+        return;
+    // Quadro DD: a box below one euro "1" when the (three) amounts since the
+    // box before all lie strictly between 0 and 1 euro; a group's code only
+    // once an amount of the group is written.
+    bool gruppi[4] = {false, false, false, false};
+    // The last three amounts since the box before, one bit each: below one euro.
+    unsigned ultimi = 0;
+    int importi = 0;
+    for (size_t i = 0; i < std::size(kDD); ++i) {
+        const Voce &v = kDD[i];
+        if (v.tipo == tracciatog::Tipo::SottoUnEuro) {
+            if (importi >= 3 && ultimi == 7)
+                aggiungi("DD", n, v.colonna, QStringLiteral("1"));
+            ultimi = 0;
+            importi = 0;
+            continue;
+        }
+        if (v.tipo == tracciatog::Tipo::Importo) {
+            const std::int64_t c = r4->centesimi(k.dd[i]);
+            ultimi = ((ultimi << 1) | unsigned(c > 0 && c < 100)) & 7;
+            ++importi;
+        }
+        if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+            continue;
+        if (aggiungi("DD", n, v.colonna, r4->valore(k.dd[i], v.tipo, v.larghezza)) && v.impostaGruppo >= 0)
+            gruppi[v.impostaGruppo] = true;
+    }
+}
+
 } // namespace
 
 void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
@@ -741,6 +1112,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     // the return none takes is held for no company, and no file carries it.
     const RipartizioneDitte ripartizione(codazi, cfd, ditte);
     QString testo;
+    // Of each row righe() last gave, its place in the order read.
+    std::vector<size_t> ordineLetto;
     const auto righe = [&](const QString &tabella, const QString &campi, auto &&prendi) {
         // The selection's text made once for each table and number of
         // companies.
@@ -749,7 +1122,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             sql = ripartizione.selezione(tabella, campi + QStringLiteral(", CODAZI, CFS"));
         db::Cursor &q = selezione(db, sql, ripartizione.parametri());
         const int colonnaCodazi = q.columnCount() - 2, colonnaCfs = colonnaCodazi + 1;
-        std::vector<std::pair<unsigned, Riga>> lette;
+        std::vector<std::pair<std::pair<unsigned, size_t>, Riga>> lette;
         while (q.next()) {
             const int posto = ripartizione.posto(q, colonnaCodazi, colonnaCfs);
             Riga r;
@@ -762,15 +1135,18 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                                      trimBlanks(q.field(colonnaCfs).toText())));
             }
             prendi(r, q);
-            lette.emplace_back(unsigned(posto), r);
+            lette.emplace_back(std::pair{unsigned(posto), lette.size()}, r);
         }
-        const auto prima = [](const auto &a, const auto &b) { return a.first < b.first; };
+        const auto prima = [](const auto &a, const auto &b) { return a.first.first < b.first.first; };
         if (!std::is_sorted(lette.begin(), lette.end(), prima))
             std::stable_sort(lette.begin(), lette.end(), prima);
         std::vector<Riga> v;
         v.reserve(lette.size());
-        for (const auto &[posto, r] : lette)
+        ordineLetto.clear();
+        for (const auto &[posto, r] : lette) {
             v.push_back(r);
+            ordineLetto.push_back(posto.second);
+        }
         return v;
     };
     // A field as field().toText() gives it; plain ASCII, most of them, is
@@ -871,8 +1247,21 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
-        // by the keys alone, which the table's key index holds.
-        const std::vector<Riga> tutte = righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ"), percipiente);
+        // by the keys alone, which the table's key index holds. Each
+        // certification's values of quadro DB's first record read beside.
+        std::vector<CertificazioneG> lette;
+        const std::vector<Riga> tutte =
+            righe(QStringLiteral("QUADROLDIP1"), campiG().campi1, [&](Riga &r, const db::Cursor &q) {
+                percipiente(r, q);
+                CertificazioneG c{q.field(q.columnCount() - 2), q.field(q.columnCount() - 1), q.field(0), q.field(1), {}};
+                const RigaG riga(q, 2, int(std::size(tracciatog::kDB1)), m_nonTroncati);
+                for (size_t k = 0; k < std::size(tracciatog::kDB1); ++k)
+                    if (QString v = riga.valore(int(k), tracciatog::kDB1[k].tipo, tracciatog::kDB1[k].larghezza);
+                        !v.isEmpty())
+                        c.db1.emplace_back(int(k), std::move(v));
+                lette.push_back(std::move(c));
+            });
+        const std::vector<size_t> certificazioneDi = ordineLetto;
         const auto minore = [&](const Riga &a, const Riga &b) {
             return std::pair{a.ditta, vista(d.testi, a.valore)} < std::pair{b.ditta, vista(d.testi, b.valore)};
         };
@@ -898,9 +1287,16 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 if (prima[i])
                     d.dip.push_back(tutte[i]);
         }
+        // Each module's certifications in the writer's order, by SEQ: the
+        // n-th goes under rigo n.
+        std::map<std::pair<int, QString>, std::vector<size_t>> certificazioni;
+        for (size_t i = 0; i < tutte.size(); ++i)
+            certificazioni[{tutte[i].ditta, vista(d.testi, tutte[i].valore).toString()}].push_back(i);
         // Quadro DA of each module: the payee's registry row of its
         // company's code, each company's rows read once.
-        std::map<QString, std::map<QString, Testo>> registri;
+        std::map<QString, std::map<QString, PercipienteG>> registri;
+        std::vector<ValoreInElemento> elementi;
+        const CampiG &campi = campiG();
         for (Riga &r : d.dip) {
             if (d.ditte[r.ditta] == QLatin1String("?"))
                 continue;
@@ -916,21 +1312,50 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     QString sql = QStringLiteral("SELECT CFP");
                     for (const tracciatog::Voce &v : tracciatog::kDA)
                         sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
-                    return sql + QStringLiteral(" FROM PERCETTORI WHERE CODAZI = ?1");
+                    return sql + QStringLiteral(", PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ?1");
                 }();
                 db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
+                constexpr int kTipo = int(std::size(tracciatog::kDA)) + 1;
                 while (p.next()) {
-                    valori.clear();
+                    PercipienteG percipiente;
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
-                                          valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1))});
-                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), valoriDellaRiga(d.testi, valori));
+                        percipiente.da.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
+                                                  valoreDaArchivioG(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza,
+                                                                    p.field(int(k) + 1), m_nonTroncati)});
+                    percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                    percipiente.defunto =
+                        valoreDaArchivioG(tracciatog::Tipo::CodiceFiscale, 0, p.field(kTipo + 1), m_nonTroncati);
+                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), std::move(percipiente));
                 }
                 p.stop();
             }
-            const auto i = g->second.find(vista(d.testi, r.valore).toString());
-            if (i != g->second.end())
-                r.valori = i->second;
+            const QString chi = vista(d.testi, r.valore).toString();
+            const auto i = g->second.find(chi);
+            if (i == g->second.end())
+                continue;
+            const PercipienteG &percipiente = i->second;
+            elementi = percipiente.da;
+            std::vector<size_t> &sue = certificazioni[{r.ditta, chi}];
+            std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
+            for (size_t n = 0; n < sue.size(); ++n) {
+                const CertificazioneG &c = lette[certificazioneDi[sue[n]]];
+                const db::Params chiave{c.codazi, db::Value(cfd), c.cfs, c.cfp, c.seq};
+                // A certification that lacks a record the writer refuses.
+                db::Cursor &q2 = selezione(db, campi.sql2, chiave);
+                db::Cursor &q3 = selezione(db, campi.sql3, chiave);
+                db::Cursor *q4 = n == 0 ? &selezione(db, campi.sql4, chiave) : nullptr;
+                if (q2.next() && q3.next() && (!q4 || q4->next())) {
+                    const RigaG r2(q2, 0, campi.n2, m_nonTroncati), r3(q3, 0, campi.n3, m_nonTroncati);
+                    const std::optional<RigaG> r4 = q4 ? std::optional<RigaG>(std::in_place, *q4, 0, campi.n4, m_nonTroncati)
+                                                       : std::nullopt;
+                    elementiDellaCertificazione(elementi, int(n) + 1, percipiente, c, r2, r3, r4 ? &*r4 : nullptr);
+                }
+                q2.stop();
+                q3.stop();
+                if (q4)
+                    q4->stop();
+            }
+            r.valori = valoriDellaRiga(d.testi, elementi);
         }
     }
     if (sezioni[4]) {
@@ -1109,8 +1534,7 @@ void RiscontroArchivio::record(QByteArrayView r)
         } else if (tipo == 'G') {
             // A linked company's code opens its first module and holds for
             // the next ones; the payee is the header's, and the code of
-            // quadro DA that opens the module says the same. Past quadro DA
-            // nothing is read.
+            // quadro DA that opens the module says the same.
             if (std::memcmp(codice, "DA000000", 8) == 0) {
                 l->dittaG = ditta(valoreByte);
                 continue;
@@ -1126,13 +1550,9 @@ void RiscontroArchivio::record(QByteArrayView r)
                 }
                 l->moduliG.push_back(m);
             }
-            // Quadro DA, which opens the module's first record; nothing of
-            // the other quadri is read.
-            if (codice[0] == 'D' && codice[1] == 'A' && rigo == 1) {
-                l->elementiG.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
-                continue;
-            }
-            break;
+            // Every element of every quadro, at its code.
+            l->elementiG.push_back(
+                {numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte), {codice[0], codice[1]}});
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
@@ -1411,29 +1831,34 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         int modulo = 0, rigo = 0;
     };
     // The values the file carries, gathered by a key of its elements (their
-    // module and rigo, or their module alone), in `valoriFile`.
+    // module and rigo, or their module alone), each at its place within
+    // (`sede`: its colonna, or its code), in `valoriFile`.
     QString valoriFile;
-    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
-        std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
+    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&sede, auto &&forma) {
+        using Sede = std::decay_t<decltype(sede(elementi.front()))>;
+        using Valore = ValoreAlPosto<std::tuple_size_v<Sede>>;
+        std::map<std::uint64_t, std::vector<Valore>> gruppi;
         for (const Elemento &e : elementi) {
             const std::optional<std::uint64_t> k = posto(e);
             if (!k)
                 continue;
-            std::vector<ValoreInColonna> &g = gruppi[*k];
+            std::vector<Valore> &g = gruppi[*k];
             const QStringView v = vista(l.testi, e.valore);
-            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == e.colonna)
+            const Sede dove = sede(e);
+            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == dove)
                 g.back().valore += v.sliced(1);
             else
-                g.push_back({e.colonna, v.toString()});
+                g.push_back({dove, v.toString()});
         }
         std::map<std::uint64_t, Testo> r;
         for (auto &[k, g] : gruppi) {
-            for (ValoreInColonna &v : g)
+            for (Valore &v : g)
                 v.valore = forma(v.colonna, v.valore);
             r[k] = valoriDellaRiga(valoriFile, g);
         }
         return r;
     };
+    const auto colonnaDellElemento = [](const Elemento &e) { return e.colonna; };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
     // How each layout reads an element's value.
     const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
@@ -1449,7 +1874,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
     const std::map<std::uint64_t, Testo> st = valoriPerPosto(
         l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
-        layoutST);
+        colonnaDellElemento, layoutST);
     const std::map<std::uint64_t, Testo> au = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
@@ -1457,7 +1882,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 return std::nullopt;
             return postoDellaRiga(e.modulo, e.rigo);
         },
-        layoutAU);
+        colonnaDellElemento, layoutAU);
     const std::map<std::uint64_t, Testo> registri = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
@@ -1465,7 +1890,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 return std::nullopt;
             return postoDellaRiga(e.modulo, 0);
         },
-        registroAU);
+        colonnaDellElemento, registroAU);
     // Views into `valoriFile` only once it is whole.
     const auto valoriDi = [&](const std::map<std::uint64_t, Testo> &m, std::uint64_t k) {
         const auto i = m.find(k);
@@ -1537,8 +1962,10 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         };
         if (!f)
             return testa + QStringLiteral("%1 %2: la %3 e' in archivio ma non nel file").arg(sezione, nomeDi(a->ditta), nome(*a->riga));
-        const auto inArchivio = a ? valoriLetti(a->valori) : std::vector<std::pair<QStringView, QStringView>>();
-        const auto nelFile = valoriLetti(f->valori);
+        // A place is a colonna, or (records G, no quadro given) an element's code.
+        const qsizetype posto = quadro ? 3 : 8;
+        const auto inArchivio = a ? valoriLetti(a->valori, posto) : std::vector<std::pair<QStringView, QStringView>>();
+        const auto nelFile = valoriLetti(f->valori, posto);
         size_t i = 0, j = 0;
         while (i < inArchivio.size() || j < nelFile.size()) {
             QStringView colonna, va, vf;
@@ -1555,26 +1982,40 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 if (va == vf)
                     continue;
             }
-            const QString dove = QStringLiteral("elemento %1%2%3 (modulo %4)")
-                                     .arg(QLatin1String(quadro))
-                                     .arg(f->rigo, 3, 10, QLatin1Char('0'))
-                                     .arg(colonna)
-                                     .arg(f->modulo);
+            QString dove;
+            if (quadro) {
+                dove = QStringLiteral("elemento %1%2%3 (modulo %4)")
+                           .arg(QLatin1String(quadro))
+                           .arg(f->rigo, 3, 10, QLatin1Char('0'))
+                           .arg(colonna)
+                           .arg(f->modulo);
+            } else {
+                // Quadri DB and DC carry each certification under its rigo
+                // (section 2 of DC, colonne 28 to 36, four rigi each).
+                dove = QStringLiteral("elemento %1 (modulo %2").arg(colonna).arg(f->modulo);
+                if (colonna.startsWith(u"DB") || colonna.startsWith(u"DC")) {
+                    const int rigo = colonna.sliced(2, 3).toInt();
+                    const int c = colonna.sliced(5).toInt();
+                    const bool sezione2 = colonna.startsWith(u"DC") && c >= 28 && c <= 36;
+                    dove += QStringLiteral(", certificazione %1 del percipiente").arg(sezione2 ? (rigo + 3) / 4 : rigo);
+                }
+                dove += QLatin1Char(')');
+            }
             if (!a)
                 return testa + QStringLiteral("%1 %2: il file porta al %3 il valore %4, di una riga che non e' in archivio")
                                    .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(vf));
+            const QString riga = quadro ? nome(*a->riga) : nome(*a->riga) + QStringLiteral(" (quadro %1)").arg(colonna.first(2));
             return testa + QStringLiteral("%1 %2: la %3, %4, vale %5 in archivio e %6 nel file")
-                               .arg(sezione, nomeDi(a->ditta), nome(*a->riga), dove, valoreInChiaro(va),
-                                    valoreInChiaro(vf));
+                               .arg(sezione, nomeDi(a->ditta), riga, dove, valoreInChiaro(va), valoreInChiaro(vf));
         }
         return testa + QStringLiteral("%1 %2: il file porta al modulo %3, rigo %4, una riga che non e' in archivio")
                            .arg(sezione, nomeDi(f->ditta))
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
-    const std::map<std::uint64_t, Testo> quadriDA = valoriPerPosto(
+    const std::map<std::uint64_t, Testo> quadriG = valoriPerPosto(
         l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        valoreDalFileG);
+        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); }, valoreDalFileG);
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)
@@ -1590,9 +2031,9 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                                    .arg(vista(d.testi, a.valore));
                            }))
         return e;
-    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), "DA",
-                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriDA, true), [&](const Riga &a) {
-                               return QStringLiteral("riga del percipiente %1 (quadro DA)").arg(vista(d.testi, a.valore));
+    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), nullptr,
+                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriG, true), [&](const Riga &a) {
+                               return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
                            }))
         return e;
     if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),
