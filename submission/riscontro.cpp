@@ -21,6 +21,7 @@
 #include <limits>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 
 namespace kv::invio {
@@ -397,8 +398,12 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
 // A colonna of records G as the layout writes it ("5" is 005).
 Colonna colonnaG(const char *c)
 {
-    const QByteArray t = QByteArray(c).rightJustified(3, '0');
-    return {t[0], t[1], t[2]};
+    // At most three characters, formed in place: each value of a module
+    // is placed by one.
+    Colonna r{'0', '0', '0'};
+    const size_t n = std::min<size_t>(std::strlen(c), 3);
+    std::memcpy(r.data() + 3 - n, c, n);
+    return r;
 }
 
 // A field of records G as the layout makes it an element's value, in the
@@ -427,19 +432,20 @@ QString valoreDaArchivioG(tracciatog::Tipo tipo, int larghezza, const db::Value 
         const QString t = trimBlanks(v.toText());
         return cifreSenzaZeri(t.size() == 4 ? t.mid(2, 2) + t.left(2) : t, 4);
     }
+    // Amounts as their cents, digits alone (importoG): a module holds many.
     case T::Importo:
     case T::ImportoConSegno: {
         const std::int64_t c = importoInArchivio(v, nonTroncati);
-        return c != 0 ? importoInChiaro(c) : QString();
+        return c != 0 ? QString::number(c) : QString();
     }
     case T::ImportoArrotondato: {
         // Whole units, halves up, in either form.
         const std::int64_t unita = Money::fromCents(importoInArchivio(v, true) + 50).floorUnits();
-        return unita != 0 ? importoInChiaro(unita * 100) : QString();
+        return unita != 0 ? QString::number(unita * 100) : QString();
     }
     case T::Aliquota: {
         const std::optional<Money> m = Money::fromText(v.toText());
-        return m && !m->isZero() ? importoInChiaro(m->cents()) : QString();
+        return m && !m->isZero() ? QString::number(m->cents()) : QString();
     }
     case T::Numero3:
     case T::Anno:
@@ -500,19 +506,61 @@ const std::vector<TipoNelFileG> &tipiNelFileG()
     return tipi;
 }
 
+// The kind of the element `codice` of records G (its quadro and colonna);
+// none for a code no layout has.
+std::optional<tracciatog::Tipo> tipoDelCodiceG(QLatin1StringView codice)
+{
+    if (codice.size() != 8)
+        return std::nullopt;
+    const char *c = codice.data();
+    const std::array<char, 5> posto{c[0], c[1], c[5], c[6], c[7]};
+    const std::vector<TipoNelFileG> &tipi = tipiNelFileG();
+    const auto i = std::lower_bound(tipi.begin(), tipi.end(), posto,
+                                    [](const TipoNelFileG &a, const std::array<char, 5> &p) { return a.posto < p; });
+    if (i == tipi.end() || i->posto != posto)
+        return std::nullopt;
+    return i->tipo;
+}
+
+bool importoG(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    return tipo == T::Importo || tipo == T::ImportoConSegno || tipo == T::ImportoArrotondato || tipo == T::Aliquota;
+}
+
+// A value of records G as a message shows it: an amount in euro and cents.
+QString valoreGInChiaro(QStringView codice, QStringView valore)
+{
+    const QByteArray c = codice.toLatin1();
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(c));
+    bool numero = false;
+    const qlonglong centesimi = valore.toLongLong(&numero);
+    return tipo && importoG(*tipo) && numero ? importoInChiaro(centesimi) : valore.toString();
+}
+
 // An element of records G (its continuations joined) as valoreDaArchivioG
 // gives the field's, by the kind of its code's quadro and colonna (none for
 // a code no layout has: its value as it stands).
 QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
 {
     using T = tracciatog::Tipo;
-    const std::array<char, 5> posto{codice[0], codice[1], codice[5], codice[6], codice[7]};
-    const std::vector<TipoNelFileG> &tipi = tipiNelFileG();
-    const auto i = std::lower_bound(tipi.begin(), tipi.end(), posto,
-                                    [](const TipoNelFileG &a, const std::array<char, 5> &p) { return a.posto < p; });
-    if (i == tipi.end() || i->posto != posto)
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
+    if (!tipo)
         return trimBlanks(t).toString();
-    switch (i->tipo) {
+    if (importoG(*tipo)) {
+        // Read from the element's characters as they stand, in cents.
+        char byte[tracciatofile::kLunghezzaValore * 4];
+        std::optional<std::int64_t> c;
+        if (t.size() <= qsizetype(sizeof byte) && std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            for (qsizetype i = 0; i < t.size(); ++i)
+                byte[i] = char(t[i].unicode());
+            c = valoreNelFile(QByteArrayView(byte, t.size()), true);
+        }
+        if (!c)
+            return QStringLiteral("'%1'").arg(trimBlanks(t));
+        return *c == 0 ? QString() : QString::number(*c);
+    }
+    switch (*tipo) {
     case T::Testo:
     case T::Codice:
     case T::CodiceFiscale:
@@ -521,10 +569,6 @@ QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
     case T::Carattere3: return testoInCapitali(t);
     case T::Data: return cifreSenzaZeri(t, 8);
     case T::GiornoMese: return cifreSenzaZeri(t, 4);
-    case T::Importo:
-    case T::ImportoConSegno:
-    case T::ImportoArrotondato:
-    case T::Aliquota: return importoDalFile(t);
     default: return cifreSenzaZeri(t);
     }
 }
@@ -733,18 +777,17 @@ private:
 
 using tracciatog::Quando;
 
-// The fields one certification is read by: those of quadro DB's first
-// record after CFP and SEQ in the walk of QUADROLDIP1; those of each other
-// table by the certification's key. Each entry of a layout table by the
-// column of its field in its table's selection (-1: none).
+// The fields each table of records G is walked with, after CFP and SEQ:
+// each entry of a layout table by the column of its field among them (-1:
+// none).
 struct CampiG {
-    QString campi1;
-    QString sql2, sql3, sql4;
-    std::vector<int> db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
+    std::array<QString, 4> campi;   // QUADROLDIP1-4
+    std::vector<int> db1, db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
     std::array<int, 36> dc2{};   // section 2 of DC, row after row
+    std::array<Colonna, std::size(tracciatog::kDC2)> colonneDC2{};
     int tuttiPagati = -1, nonPagati = -1;
     std::array<int, 4> collaborazione{};
-    int n2 = 0, n3 = 0, n4 = 0;
+    std::array<int, 4> quanti{};
 };
 
 const CampiG &campiG()
@@ -752,9 +795,7 @@ const CampiG &campiG()
     static const CampiG c = [] {
         using namespace tracciatog;
         CampiG c;
-        c.campi1 = QStringLiteral("CFP, SEQ");
-        for (const Voce &v : kDB1)
-            c.campi1 += QStringLiteral(", ") + QString::fromLatin1(v.campo);
+        std::array<QStringList, 4> t;
         const auto colonna = [](QStringList &campi, const QString &campo) {
             qsizetype i = campi.indexOf(campo);
             if (i < 0) {
@@ -769,43 +810,37 @@ const CampiG &campiG()
                 v.push_back(voce.campo ? colonna(campi, QString::fromLatin1(voce.campo)) : -1);
             return v;
         };
-        const auto sql = [](const QStringList &campi, int k) {
-            return QStringLiteral("SELECT %1 FROM QUADROLDIP%2 WHERE CODAZI = ?1 AND CFD = ?2 AND CFS IS ?3 AND CFP = ?4 "
-                                  "AND SEQ = ?5")
-                .arg(campi.join(QStringLiteral(", ")))
-                .arg(k);
-        };
-        QStringList t2, t3, t4;
-        c.db2 = colonne(t2, kDB2);
-        c.dc1a = colonne(t3, kDC1a);
-        c.dc1b = colonne(t3, kDC1b);
-        c.dc3 = colonne(t3, kDC3);
-        c.dc4 = colonne(t3, kDC4);
-        c.inpdap = colonne(t3, kDCInpdap);
-        c.inail = colonne(t3, kDCInail);
+        c.db1 = colonne(t[0], kDB1);
+        c.db2 = colonne(t[1], kDB2);
+        c.dc1a = colonne(t[2], kDC1a);
+        c.dc1b = colonne(t[2], kDC1b);
+        c.dc3 = colonne(t[2], kDC3);
+        c.dc4 = colonne(t[2], kDC4);
+        c.inpdap = colonne(t[2], kDCInpdap);
+        c.inail = colonne(t[2], kDCInail);
         for (int k = 0; k < 4; ++k)
             for (size_t i = 0; i < std::size(kDC2); ++i)
                 c.dc2[size_t(k) * std::size(kDC2) + i] =
-                    colonna(t3, QStringLiteral("LDIP3_%1").arg(kDC2[i].primoCampo + 9 * k));
-        c.tuttiPagati = colonna(t3, QString::fromLatin1(kDCMesi[0].campo));
-        c.nonPagati = colonna(t3, QString::fromLatin1(kDCMesi[1].campo));
+                    colonna(t[2], QStringLiteral("LDIP3_%1").arg(kDC2[i].primoCampo + 9 * k));
+        for (size_t i = 0; i < std::size(kDC2); ++i)
+            c.colonneDC2[i] = colonnaG(QByteArray::number(kDC2[i].colonna).constData());
+        c.tuttiPagati = colonna(t[2], QString::fromLatin1(kDCMesi[0].campo));
+        c.nonPagati = colonna(t[2], QString::fromLatin1(kDCMesi[1].campo));
         for (int k = 0; k < 4; ++k)
-            c.collaborazione[size_t(k)] = colonna(t3, QStringLiteral("LDIP3_%1").arg(84 + k));
-        c.dd = colonne(t4, kDD);
-        c.sql2 = sql(t2, 2);
-        c.sql3 = sql(t3, 3);
-        c.sql4 = sql(t4, 4);
-        c.n2 = int(t2.size());
-        c.n3 = int(t3.size());
-        c.n4 = int(t4.size());
+            c.collaborazione[size_t(k)] = colonna(t[2], QStringLiteral("LDIP3_%1").arg(84 + k));
+        c.dd = colonne(t[3], kDD);
+        for (size_t k = 0; k < 4; ++k) {
+            c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
+            c.quanti[k] = int(t[k].size());
+        }
         return c;
     }();
     return c;
 }
 
-// The current row of a table of records G: each field's value as the
-// writer forms it, read only when the writer reads it (Null, and a 0 its
-// kind passes over, are none).
+// The current row of a table of records G, its fields from column `prima`
+// on: each field's value as the writer forms it, read only when the writer
+// reads it (Null, and a 0 its kind passes over, are none).
 class RigaG {
 public:
     RigaG(const db::Cursor &q, int prima, int n, bool nonTroncati) : m_q(q), m_prima(prima), m_nonTroncati(nonTroncati)
@@ -816,7 +851,8 @@ public:
                 v[i] = int(i);
             return v;
         }();
-        m_contenuti.resize(size_t(n));
+        if (n < 0 || size_t(n) > m_contenuti.size() || size_t(prima + n) > colonne.size())
+            throw std::out_of_range("RigaG");
         q.contents(std::span<const int>(colonne).subspan(size_t(prima), size_t(n)), m_contenuti.data());
     }
     QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
@@ -847,15 +883,144 @@ private:
     const db::Cursor &m_q;
     int m_prima;
     bool m_nonTroncati;
-    std::vector<db::Cursor::Content> m_contenuti;
+    // Room for the widest table's fields, kept on the stack: one a row.
+    std::array<db::Cursor::Content, 256> m_contenuti{};
 };
 
-// A certification of records G as the walk of QUADROLDIP1 read it: its key
-// and the values of quadro DB's first record, each by its entry in kDB1.
-struct CertificazioneG {
-    db::Value codazi, cfs, cfp, seq;
-    std::vector<std::pair<int, QString>> db1;
+// An element one row of a certification writes, before the certification's
+// place in its module is known: its quadro and colonna, its rigo (the
+// certification's, or in section 2 of DC its row's place among the
+// certification's four rigi), whether it goes only with the payee's first
+// certification or only for a payee that is no heir, and its value.
+struct ElementoRiga {
+    const char *quadro;
+    Colonna colonna;
+    int scarto = -1;
+    Quando quando = Quando::Ogni;
+    QString valore;
 };
+using ElementiRiga = std::vector<ElementoRiga>;
+
+// Adds to `e` the element of value `v`, when it is one; true when it is.
+bool elemento(ElementiRiga &e, const char *quadro, const Colonna &colonna, QString v, Quando quando = Quando::Ogni,
+              int scarto = -1)
+{
+    if (v.isEmpty())
+        return false;
+    e.push_back({quadro, colonna, scarto, quando, std::move(v)});
+    return true;
+}
+
+// The elements of each entry of `voci` the row writes; `scritto` told of each.
+template <typename F>
+void elementiDellaTabella(ElementiRiga &e, const char *quadro, std::span<const tracciatog::Voce> voci,
+                          const std::vector<int> &colonne, const RigaG &r, F &&scritto)
+{
+    for (size_t i = 0; i < voci.size(); ++i) {
+        // Most fields are none: the colonna is formed only for a value.
+        QString v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
+        if (!v.isEmpty()) {
+            elemento(e, quadro, colonnaG(voci[i].colonna), std::move(v), voci[i].quando);
+            scritto(i);
+        }
+    }
+}
+
+// Quadro DB from the first record (QUADROLDIP1) and from the second: an
+// heir's empty deceased (colonna 125) is filled when the module is made.
+void elementiDB(ElementiRiga &e, const RigaG &r, int record)
+{
+    const CampiG &k = campiG();
+    if (record == 1)
+        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, r, [](size_t) {});
+    else
+        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, r, [](size_t) {});
+}
+
+// Quadro DC (QUADROLDIP3): the collaboration amounts in place of the
+// employment's sections; the paid months beside a pay; the rows of section
+// 2 each at the next of the certification's four rigi when it writes an
+// element.
+void elementiDC(ElementiRiga &e, const RigaG &r)
+{
+    using namespace tracciatog;
+    const CampiG &k = campiG();
+    const auto nessuno = [](size_t) {};
+    std::int64_t collaborazione = 0;
+    for (int i : k.collaborazione)
+        collaborazione += r.centesimi(i);
+    if (collaborazione == 0) {
+        bool retribuzione = false;
+        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, r, [&](size_t i) {
+            retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
+        });
+        if (retribuzione) {
+            const db::Value tutti = r.campo(k.tuttiPagati);
+            if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
+                elemento(e, "DC", colonnaG(kDCMesi[0].colonna), QStringLiteral("1"));
+            } else if (const db::Value nonPagati = r.campo(k.nonPagati); !nonPagati.isNull()) {
+                // The months not paid marked "1", from the months paid ("1").
+                const QString mesi = nonPagati.toText();
+                QString v;
+                for (int m = 0; m < 12; ++m)
+                    v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+                elemento(e, "DC", colonnaG(kDCMesi[1].colonna), cifreSenzaZeri(v));
+            }
+        }
+        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, r, nessuno);
+        int ultimo = 0;
+        for (int riga = 0; riga < 4; ++riga) {
+            const int posto = riga == 0 ? 0 : ultimo + 1;
+            bool scritta = false;
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                scritta = elemento(e, "DC", k.colonneDC2[i],
+                                   r.valore(k.dc2[size_t(riga) * std::size(kDC2) + i], kDC2[i].tipo, 11), Quando::Ogni,
+                                   posto) ||
+                          scritta;
+            if (scritta)
+                ultimo = posto;
+        }
+        elementiDellaTabella(e, "DC", kDC3, k.dc3, r, nessuno);
+    }
+    elementiDellaTabella(e, "DC", kDC4, k.dc4, r, nessuno);
+    if (collaborazione == 0)
+        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, r, nessuno);
+    elementiDellaTabella(e, "DC", kDCInail, k.inail, r, nessuno);
+}
+
+// Quadro DD (QUADROLDIP4), with the payee's first certification only: a box
+// below one euro "1" when the three amounts since the box before all lie
+// strictly between 0 and 1 euro; a group's code only once an amount of the
+// group is written.
+void elementiDD(ElementiRiga &e, const RigaG &r)
+{
+    using namespace tracciatog;
+    const CampiG &k = campiG();
+    bool gruppi[4] = {false, false, false, false};
+    // The last three amounts since the box before, one bit each: below one euro.
+    unsigned ultimi = 0;
+    int importi = 0;
+    for (size_t i = 0; i < std::size(kDD); ++i) {
+        const Voce &v = kDD[i];
+        if (v.tipo == tracciatog::Tipo::SottoUnEuro) {
+            if (importi >= 3 && ultimi == 7)
+                elemento(e, "DD", colonnaG(v.colonna), QStringLiteral("1"), Quando::Primo);
+            ultimi = 0;
+            importi = 0;
+            continue;
+        }
+        if (v.tipo == tracciatog::Tipo::Importo) {
+            const std::int64_t c = r.centesimi(k.dd[i]);
+            ultimi = ((ultimi << 1) | unsigned(c > 0 && c < 100)) & 7;
+            ++importi;
+        }
+        if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+            continue;
+        if (elemento(e, "DD", colonnaG(v.colonna), r.valore(k.dd[i], v.tipo, v.larghezza), Quando::Primo) &&
+            v.impostaGruppo >= 0)
+            gruppi[v.impostaGruppo] = true;
+    }
+}
 
 // The payee of a module: its quadro DA, whether it is an heir and the
 // deceased's code of its registry row.
@@ -865,116 +1030,28 @@ struct PercipienteG {
     QString defunto;
 };
 
-// The elements of the `n`-th certification (from 1) of a payee's module
-// in quadri DB, DC and DD, from the rows of QUADROLDIP2-4 (`r4` only for
-// the first), added to `valori`, each at its code: the points carried once
+// The elements of the rows of the `n`-th certification (from 1) of a
+// payee's module, added to `valori` at their codes: the points carried once
 // for the payee only with its first certification, the codes of another
 // payee only for one that is no heir, an heir's deceased from its registry
-// row when the box is empty; the rows of section 2 of DC each at the next
-// rigo of the certification's four when it writes an element; the paid
-// months beside a pay; quadro DC's collaboration amounts in place of the
-// employment's; quadro DD's below-one-euro boxes and group codes.
+// row when the box is empty.
 void elementiDellaCertificazione(std::vector<ValoreInElemento> &valori, int n, const PercipienteG &p,
-                                 const CertificazioneG &c, const RigaG &r2, const RigaG &r3, const RigaG *r4)
+                                 std::initializer_list<const ElementiRiga *> righe)
 {
-    using namespace tracciatog;
-    const CampiG &k = campiG();
-    const auto aggiungi = [&](const char *quadro, int rigo, const char *colonna, QString v) {
-        if (v.isEmpty())
-            return false;
-        valori.push_back({codiceG(quadro, rigo, colonnaG(colonna)), std::move(v)});
-        return true;
-    };
-    // Each entry of `voci` that writes an element; `scritto` told of each.
-    const auto tabella = [&](const char *quadro, int rigo, std::span<const Voce> voci, const std::vector<int> &colonne,
-                             const RigaG &r, auto &&scritto) {
-        for (size_t i = 0; i < voci.size(); ++i)
-            if (aggiungi(quadro, rigo, voci[i].colonna, r.valore(colonne[i], voci[i].tipo, voci[i].larghezza)))
-                scritto(i);
-    };
-    const auto nessuno = [](size_t) {};
-    for (const auto &[i, v] : c.db1) {
-        const Voce &voce = kDB1[size_t(i)];
-        if ((voce.quando == Quando::Primo && n != 1) || (voce.quando == Quando::OgniNonErede && p.erede))
+    static const Colonna kDefunto = colonnaG("125");
+    bool defunto = false;
+    for (const ElementiRiga *r : righe) {
+        if (!r)
             continue;
-        aggiungi("DB", n, voce.colonna, v);
-    }
-    for (size_t i = 0; i < std::size(kDB2); ++i) {
-        QString v = r2.valore(k.db2[i], kDB2[i].tipo, kDB2[i].larghezza);
-        if (v.isEmpty() && p.erede && std::strcmp(kDB2[i].colonna, "125") == 0)
-            v = p.defunto;
-        aggiungi("DB", n, kDB2[i].colonna, std::move(v));
-    }
-    std::int64_t collaborazione = 0;
-    for (int i : k.collaborazione)
-        collaborazione += r3.centesimi(i);
-    if (collaborazione == 0) {
-        bool retribuzione = false;
-        tabella("DC", n, kDC1a, k.dc1a, r3, [&](size_t i) {
-            retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
-        });
-        if (retribuzione) {
-            const db::Value tutti = r3.campo(k.tuttiPagati);
-            if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
-                aggiungi("DC", n, kDCMesi[0].colonna, QStringLiteral("1"));
-            } else if (const db::Value nonPagati = r3.campo(k.nonPagati); !nonPagati.isNull()) {
-                // The months not paid marked "1", from the months paid ("1").
-                const QString mesi = nonPagati.toText();
-                QString v;
-                for (int m = 0; m < 12; ++m)
-                    v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-                aggiungi("DC", n, kDCMesi[1].colonna, cifreSenzaZeri(v));
-            }
+        for (const ElementoRiga &e : *r) {
+            if ((e.quando == Quando::Primo && n != 1) || (e.quando == Quando::OgniNonErede && p.erede))
+                continue;
+            defunto = defunto || (e.quadro[1] == 'B' && e.colonna == kDefunto);
+            valori.push_back({codiceG(e.quadro, e.scarto < 0 ? n : 4 * (n - 1) + 1 + e.scarto, e.colonna), e.valore});
         }
-        tabella("DC", n, kDC1b, k.dc1b, r3, nessuno);
-        const int base = 4 * (n - 1) + 1;
-        int ultimo = 0;
-        for (int riga = 0; riga < 4; ++riga) {
-            const int posto = riga == 0 ? 0 : ultimo + 1;
-            bool scritta = false;
-            for (size_t i = 0; i < std::size(kDC2); ++i) {
-                const QByteArray colonna = QByteArray::number(kDC2[i].colonna);
-                scritta = aggiungi("DC", base + posto, colonna.constData(),
-                                   r3.valore(k.dc2[size_t(riga) * std::size(kDC2) + i], kDC2[i].tipo, 11)) ||
-                          scritta;
-            }
-            if (scritta)
-                ultimo = posto;
-        }
-        tabella("DC", n, kDC3, k.dc3, r3, nessuno);
     }
-    tabella("DC", n, kDC4, k.dc4, r3, nessuno);
-    if (collaborazione == 0)
-        tabella("DC", n, kDCInpdap, k.inpdap, r3, nessuno);
-    tabella("DC", n, kDCInail, k.inail, r3, nessuno);
-    if (!r4)
-        return;
-    // Quadro DD: a box below one euro "1" when the (three) amounts since the
-    // box before all lie strictly between 0 and 1 euro; a group's code only
-    // once an amount of the group is written.
-    bool gruppi[4] = {false, false, false, false};
-    // The last three amounts since the box before, one bit each: below one euro.
-    unsigned ultimi = 0;
-    int importi = 0;
-    for (size_t i = 0; i < std::size(kDD); ++i) {
-        const Voce &v = kDD[i];
-        if (v.tipo == tracciatog::Tipo::SottoUnEuro) {
-            if (importi >= 3 && ultimi == 7)
-                aggiungi("DD", n, v.colonna, QStringLiteral("1"));
-            ultimi = 0;
-            importi = 0;
-            continue;
-        }
-        if (v.tipo == tracciatog::Tipo::Importo) {
-            const std::int64_t c = r4->centesimi(k.dd[i]);
-            ultimi = ((ultimi << 1) | unsigned(c > 0 && c < 100)) & 7;
-            ++importi;
-        }
-        if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
-            continue;
-        if (aggiungi("DD", n, v.colonna, r4->valore(k.dd[i], v.tipo, v.larghezza)) && v.impostaGruppo >= 0)
-            gruppi[v.impostaGruppo] = true;
-    }
+    if (p.erede && !defunto && !p.defunto.isEmpty())
+        valori.push_back({codiceG("DB", n, kDefunto), p.defunto});
 }
 
 } // namespace
@@ -1247,21 +1324,60 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
-        // by the keys alone, which the table's key index holds. Each
-        // certification's values of quadro DB's first record read beside.
-        std::vector<CertificazioneG> lette;
-        const std::vector<Riga> tutte =
-            righe(QStringLiteral("QUADROLDIP1"), campiG().campi1, [&](Riga &r, const db::Cursor &q) {
-                percipiente(r, q);
-                CertificazioneG c{q.field(q.columnCount() - 2), q.field(q.columnCount() - 1), q.field(0), q.field(1), {}};
-                const RigaG riga(q, 2, int(std::size(tracciatog::kDB1)), m_nonTroncati);
-                for (size_t k = 0; k < std::size(tracciatog::kDB1); ++k)
-                    if (QString v = riga.valore(int(k), tracciatog::kDB1[k].tipo, tracciatog::kDB1[k].larghezza);
-                        !v.isEmpty())
-                        c.db1.emplace_back(int(k), std::move(v));
-                lette.push_back(std::move(c));
-            });
-        const std::vector<size_t> certificazioneDi = ordineLetto;
+        // by the keys alone, which the table's key index holds. Each table
+        // of the certifications walked once, each row's elements read
+        // beside in the order read (`ordineDi`: of each row righe() gave,
+        // its place in that order); the rows of QUADROLDIP2-4 keyed in
+        // their own texts.
+        const CampiG &campi = campiG();
+        std::array<std::vector<ElementiRiga>, 4> elementiLetti;
+        std::array<std::vector<size_t>, 4> ordineDi;
+        std::array<std::vector<Riga>, 4> righeG;
+        QString testiG;
+        for (int k = 0; k < 4; ++k) {
+            righeG[size_t(k)] = righe(QStringLiteral("QUADROLDIP%1").arg(k + 1), campi.campi[size_t(k)],
+                                      [&](Riga &r, const db::Cursor &q) {
+                                          if (k == 0) {
+                                              percipiente(r, q);
+                                          } else {
+                                              r.valore = aggiungiCampo(testiG, q, 0, true);
+                                              r.seq = q.field(1).toInt();
+                                          }
+                                          const RigaG riga(q, 2, campi.quanti[size_t(k)], m_nonTroncati);
+                                          ElementiRiga e;
+                                          if (k <= 1)
+                                              elementiDB(e, riga, k + 1);
+                                          else if (k == 2)
+                                              elementiDC(e, riga);
+                                          else
+                                              elementiDD(e, riga);
+                                          elementiLetti[size_t(k)].push_back(std::move(e));
+                                      });
+            ordineDi[size_t(k)] = ordineLetto;
+        }
+        const std::vector<Riga> &tutte = righeG[0];
+        // The row of QUADROLDIP(k + 1) of the certification `i` of
+        // QUADROLDIP1: most often at the same place; null when there is
+        // none (the writer refuses the certification).
+        std::array<std::map<std::tuple<int, QString, std::int64_t>, size_t>, 4> perChiave;
+        const auto rigaDi = [&](size_t k, size_t i) -> const ElementiRiga * {
+            const Riga &c = tutte[i];
+            const auto stessa = [&](const Riga &r) {
+                return r.ditta == c.ditta && r.seq == c.seq && vista(testiG, r.valore) == vista(d.testi, c.valore);
+            };
+            const std::vector<Riga> &altre = righeG[k];
+            size_t j = i;
+            if (j >= altre.size() || !stessa(altre[j])) {
+                if (perChiave[k].empty())
+                    for (size_t n = altre.size(); n-- > 0;)
+                        perChiave[k][{altre[n].ditta, vista(testiG, altre[n].valore).toString(), altre[n].seq}] = n;
+                const auto t = perChiave[k].find({c.ditta, vista(d.testi, c.valore).toString(), c.seq});
+                if (t == perChiave[k].end())
+                    return nullptr;
+                j = t->second;
+            }
+            return &elementiLetti[k][ordineDi[k][j]];
+        };
         const auto minore = [&](const Riga &a, const Riga &b) {
             return std::pair{a.ditta, vista(d.testi, a.valore)} < std::pair{b.ditta, vista(d.testi, b.valore)};
         };
@@ -1296,7 +1412,6 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         // company's code, each company's rows read once.
         std::map<QString, std::map<QString, PercipienteG>> registri;
         std::vector<ValoreInElemento> elementi;
-        const CampiG &campi = campiG();
         for (Riga &r : d.dip) {
             if (d.ditte[r.ditta] == QLatin1String("?"))
                 continue;
@@ -1337,24 +1452,10 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             elementi = percipiente.da;
             std::vector<size_t> &sue = certificazioni[{r.ditta, chi}];
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
-            for (size_t n = 0; n < sue.size(); ++n) {
-                const CertificazioneG &c = lette[certificazioneDi[sue[n]]];
-                const db::Params chiave{c.codazi, db::Value(cfd), c.cfs, c.cfp, c.seq};
-                // A certification that lacks a record the writer refuses.
-                db::Cursor &q2 = selezione(db, campi.sql2, chiave);
-                db::Cursor &q3 = selezione(db, campi.sql3, chiave);
-                db::Cursor *q4 = n == 0 ? &selezione(db, campi.sql4, chiave) : nullptr;
-                if (q2.next() && q3.next() && (!q4 || q4->next())) {
-                    const RigaG r2(q2, 0, campi.n2, m_nonTroncati), r3(q3, 0, campi.n3, m_nonTroncati);
-                    const std::optional<RigaG> r4 = q4 ? std::optional<RigaG>(std::in_place, *q4, 0, campi.n4, m_nonTroncati)
-                                                       : std::nullopt;
-                    elementiDellaCertificazione(elementi, int(n) + 1, percipiente, c, r2, r3, r4 ? &*r4 : nullptr);
-                }
-                q2.stop();
-                q3.stop();
-                if (q4)
-                    q4->stop();
-            }
+            for (size_t n = 0; n < sue.size(); ++n)
+                elementiDellaCertificazione(elementi, int(n) + 1, percipiente,
+                                            {&elementiLetti[0][ordineDi[0][sue[n]]], rigaDi(1, sue[n]), rigaDi(2, sue[n]),
+                                             n == 0 ? rigaDi(3, sue[n]) : nullptr});
             r.valori = valoriDellaRiga(d.testi, elementi);
         }
     }
@@ -1915,8 +2016,11 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             u.push_back({r.ditta, vista(d.testi, chiaveNelFile ? r.altro : r.valore), vista(d.testi, r.valori), &r, 0, 0});
         return u;
     };
-    const auto valoreInChiaro = [](QStringView v) {
-        return v.isEmpty() ? QStringLiteral("nessun valore") : v.toString();
+    // A value at its place (a colonna, or an element's code of records G).
+    const auto valoreInChiaro = [](QStringView posto, QStringView v) {
+        if (v.isEmpty())
+            return QStringLiteral("nessun valore");
+        return posto.size() == 8 ? valoreGInChiaro(posto, v) : v.toString();
     };
     // Each row of the archive is met by one of the file with the same
     // company, key and values; the first that is not names the first value
@@ -2003,10 +2107,11 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             }
             if (!a)
                 return testa + QStringLiteral("%1 %2: il file porta al %3 il valore %4, di una riga che non e' in archivio")
-                                   .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(vf));
+                                   .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(colonna, vf));
             const QString riga = quadro ? nome(*a->riga) : nome(*a->riga) + QStringLiteral(" (quadro %1)").arg(colonna.first(2));
             return testa + QStringLiteral("%1 %2: la %3, %4, vale %5 in archivio e %6 nel file")
-                               .arg(sezione, nomeDi(a->ditta), riga, dove, valoreInChiaro(va), valoreInChiaro(vf));
+                               .arg(sezione, nomeDi(a->ditta), riga, dove, valoreInChiaro(colonna, va),
+                                    valoreInChiaro(colonna, vf));
         }
         return testa + QStringLiteral("%1 %2: il file porta al modulo %3, rigo %4, una riga che non e' in archivio")
                            .arg(sezione, nomeDi(f->ditta))
