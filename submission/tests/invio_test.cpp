@@ -1706,6 +1706,16 @@ void valoriGDiOgniTipo(kv::test::ArchivioDiProva &a)
     esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '3' WHERE CODAZI = '001'");
 }
 
+// Payee P1's certification under 001 with collaboration amounts (quadro DC
+// carries them in place of the employment's sections, its pay among
+// those) and a group of quadro DD whose three amounts lie below one euro
+// (none written in whole units, its box marked).
+void collaborazioneESottoUnEuro(kv::test::ArchivioDiProva &a)
+{
+    esegui(a, "UPDATE QUADROLDIP3 SET LDIP3_84 = 100, LDIP3_9 = 1000, LDIP3_5 = '1' WHERE CODAZI = '001'");
+    esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_5 = 0.5, LDIP4_6 = 0.4, LDIP4_7 = 0.3 WHERE CODAZI = '001'");
+}
+
 // What the comparison says of a value of records G of payee `percipiente`
 // of the declarant that differs.
 QString valoreG(const QString &percipiente, const char *elemento, const char *dove, const char *archivio,
@@ -1919,6 +1929,16 @@ std::vector<Differenza> differenze()
          {kDichiarazione001, valoreG(P1, "DD001001", "modulo 1", "3", "4")}, valoriGDiOgniTipo},
         {"GDDTestoCambiato", false, elementoCambiato('G', "DD001024", QStringLiteral("H502").leftJustified(16)),
          {kDichiarazione001, valoreG(P1, "DD001024", "modulo 1", "H501", "H502")}, valoriGDiOgniTipo},
+        {"GControlloCollaborazioneESottoUnEuro", false, nullptr, {numero("DC001059", "100"), numero("DD001009", "1")},
+         collaborazioneESottoUnEuro},
+        {"GDCCollaborazioneSpostata", false, elementoCambiato('G', "DC001059", QString(), "DC001011"),
+         {kDichiarazione001,
+          QStringLiteral("la riga del percipiente ") + P1 +
+              QStringLiteral(" (quadro DC), elemento DC001011 (modulo 1, certificazione 1 del percipiente), vale nessun "
+                             "valore in archivio e 100,00 nel file")},
+         collaborazioneESottoUnEuro},
+        {"GDDSottoUnEuroSpostato", false, elementoCambiato('G', "DD001009", QString(), "DD001013"),
+         {kDichiarazione001, valoreG(P1, "DD001009", "modulo 1", "1", "nessun valore")}, collaborazioneESottoUnEuro},
         {"AUCertificazioneMancante", false,
          [](QString &record) {
              if (record.startsWith(QStringLiteral("H") + CFD1)) {
