@@ -20,12 +20,12 @@
 //   payee, every value of it at its colonna, and the payee's code and
 //   registry data on the module's first rigo.
 // The values are those the record layouts (shared/tracciatost.h,
-// shared/tracciatoau.h, shared/tracciatog.h) say each field becomes, formed here from the
-// archive's fields and, on the file's side, from its elements as the reading
-// gives them (a text's continuations joined): an amount in the run's form
-// (whole units or cents), a date or month by its digits, a text in
-// capitals; a value of none (a blank, 0, an amount not above 0) is no
-// element.
+// shared/tracciatoau.h, shared/tracciatog.h) say each field becomes, formed
+// here from the archive's fields and, on the file's side, from its elements
+// as the reading gives them (a text's continuations joined): an amount in
+// the run's form (whole units or cents), a date or month by its digits, a
+// text in capitals; a value of none (a blank, 0, an amount not above 0, or
+// what the writer of records G writes no element for) is no element.
 // A row the archive holds and the file lacks, one the file carries and the
 // archive does not hold, or a value that differs, stops the run with no
 // file, naming the declaration, the section and the row, and for a value the
