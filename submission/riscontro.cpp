@@ -1016,9 +1016,12 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
         }
         if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
             continue;
-        if (elemento(e, "DD", colonnaG(v.colonna), r.valore(k.dd[i], v.tipo, v.larghezza), Quando::Primo) &&
-            v.impostaGruppo >= 0)
-            gruppi[v.impostaGruppo] = true;
+        // The colonna formed only for a value, as for the other quadri.
+        if (QString valore = r.valore(k.dd[i], v.tipo, v.larghezza); !valore.isEmpty()) {
+            elemento(e, "DD", colonnaG(v.colonna), std::move(valore), Quando::Primo);
+            if (v.impostaGruppo >= 0)
+                gruppi[v.impostaGruppo] = true;
+        }
     }
 }
 
