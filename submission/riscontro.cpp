@@ -1,6 +1,7 @@
 #include "riscontro.h"
 
 #include "codificatore.h"
+#include "quadrilavdip.h"
 #include "quadrosx.h"
 
 #include "shared/appartenenza.h"
@@ -22,6 +23,7 @@
 #include <limits>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 
 namespace kv::invio {
@@ -380,6 +382,20 @@ QString valoreDaArchivio(const tracciato::Voce &voce, const db::Value &v, bool n
     return QString();
 }
 
+// An amount of an element, in cents, as importoInChiaro writes it (none for
+// 0); a value that is no amount between quotes.
+QString importoDalFile(QStringView t)
+{
+    // Read from bytes on the stack: an element is 16 characters.
+    QVarLengthArray<char, 64> b(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i)
+        b[i] = t[i].unicode() < 0x100 ? char(t[i].unicode()) : '?';
+    const std::optional<std::int64_t> c = valoreNelFile(QByteArrayView(b.data(), b.size()), true);
+    if (!c)
+        return QStringLiteral("'%1'").arg(trimBlanks(t));
+    return *c == 0 ? QString() : importoInChiaro(*c);
+}
+
 // An element's value (its continuations joined) as valoreDaArchivio gives
 // the field's.
 QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
@@ -387,16 +403,7 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
     if (!voce)
         return trimBlanks(t).toString();
     switch (voce->tipo) {
-    case Tipo::Importo: {
-        // Read from bytes on the stack: an element is 16 characters.
-        QVarLengthArray<char, 64> b(t.size());
-        for (qsizetype i = 0; i < t.size(); ++i)
-            b[i] = t[i].unicode() < 0x100 ? char(t[i].unicode()) : '?';
-        const std::optional<std::int64_t> c = valoreNelFile(QByteArrayView(b.data(), b.size()), true);
-        if (!c)
-            return QStringLiteral("'%1'").arg(trimBlanks(t));
-        return *c == 0 ? QString() : importoInChiaro(*c);
-    }
+    case Tipo::Importo: return importoDalFile(t);
     case Tipo::Testo:
     case Tipo::Codice: return testoInCapitali(t);
     case Tipo::Data: return cifreSenzaZeri(t, 8);
@@ -422,52 +429,208 @@ Colonna colonnaG(const char *c)
     return r;
 }
 
-// A field of quadro DA as the layout of records G makes it an element's
-// value: a text or code with no blank at its ends, cut to its width, in
-// capitals; a date by its digits, day first.
-QString valoreDaArchivioG(const tracciatog::Voce &voce, const db::Value &v)
+// A field of records G as the layout makes it an element's value, in the
+// run's form for an amount (lavdip's writer of each kind): a text or code
+// with no blank at its ends, cut to its width, in capitals; a date or day
+// by its digits, day first; a number or mark by its digits with no leading
+// zero; none for what the writer writes no element for.
+QString valoreDaArchivioG(tracciatog::Tipo tipo, int larghezza, const db::Value &v, bool nonTroncati)
 {
-    switch (voce.tipo) {
-    case tracciatog::Tipo::Data: return giornoPrima(v, 8);
-    case tracciatog::Tipo::CodiceFiscale:
-        return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
-    default: {
+    using T = tracciatog::Tipo;
+    if (v.isNull())
+        return QString();
+    switch (tipo) {
+    case T::Testo:
+    case T::Codice: {
         const QString t = trimBlanks(v.toText());
-        return testoInCapitali(voce.larghezza > 0 ? QStringView(t).left(voce.larghezza) : QStringView(t));
+        return testoInCapitali(larghezza > 0 ? QStringView(t).left(larghezza) : QStringView(t));
     }
+    case T::CodiceFiscale: return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return testoInCapitali(QStringView(v.toText()).mid(int(tipo) - int(T::Carattere1), 1));
+    case T::Data: return giornoPrima(v, 8);
+    case T::GiornoMese: {
+        // MMGG as the file writes it: GGMM.
+        const QString t = trimBlanks(v.toText());
+        return cifreSenzaZeri(t.size() == 4 ? t.mid(2, 2) + t.left(2) : t, 4);
     }
+    // Amounts as their cents, digits alone (importoG): a module holds many.
+    case T::Importo:
+    case T::ImportoConSegno: {
+        const std::int64_t c = importoInArchivio(v, nonTroncati);
+        return c != 0 ? QString::number(c) : QString();
+    }
+    case T::ImportoArrotondato: {
+        // Whole units, halves up, in either form.
+        const std::int64_t unita = Money::fromCents(importoInArchivio(v, true) + 50).floorUnits();
+        return unita != 0 ? QString::number(unita * 100) : QString();
+    }
+    case T::Aliquota: {
+        const std::optional<Money> m = Money::fromText(v.toText());
+        return m && !m->isZero() ? QString::number(m->cents()) : QString();
+    }
+    case T::Numero3:
+    case T::Anno:
+    case T::Numero2:
+    case T::Numero5:
+    case T::Giorni:
+        // A stored whole number by its own digits.
+        if (v.isInteger() || (v.isReal() && v.toDouble() == double(v.toInt())))
+            return cifreSenzaZeri(QString::number(v.toInt()));
+        return cifreSenzaZeri(v.toText());
+    case T::Flag: return trimBlanks(v.toText()) == QLatin1String("1") ? QStringLiteral("1") : QString();
+    case T::Cifra: return cifreSenzaZeri(trimBlanks(v.toText()).right(1));
+    case T::AnniMesi: return cifreSenzaZeri((QStringLiteral("00") + trimBlanks(v.toText())).right(2));
+    case T::Cifre:
+    case T::Conteggio:
+    case T::Zeri2:
+    case T::Zeri10: return cifreSenzaZeri(v.toText());
+    case T::SottoUnEuro: break;
+    }
+    return QString();
 }
 
-// An element of quadro DA as valoreDaArchivioG gives the field's.
-QString valoreDalFileG(const Colonna &colonna, QStringView t)
-{
-    for (const tracciatog::Voce &v : tracciatog::kDA)
-        if (colonnaG(v.colonna) == colonna)
-            return v.tipo == tracciatog::Tipo::Data ? cifreSenzaZeri(t, 8) : testoInCapitali(t);
-    return trimBlanks(t).toString();
-}
-
-// The values of a row, each its colonna then its value, closed by kFineValore,
-// in the order of the colonne: added to `testi`. Values of none are left out.
-constexpr QChar kFineValore = QChar(0x1E);
-
-struct ValoreInColonna {
-    Colonna colonna;
-    QString valore;
+// The kind of each colonna of each quadro of records G: the quadro (two
+// letters) and the colonna (three characters) as the file writes them.
+struct TipoNelFileG {
+    std::array<char, 5> posto;
+    tracciatog::Tipo tipo;
 };
 
-RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreInColonna> &valori)
+const std::vector<TipoNelFileG> &tipiNelFileG()
 {
-    const auto prima = [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; };
+    static const std::vector<TipoNelFileG> tipi = [] {
+        using namespace tracciatog;
+        std::vector<TipoNelFileG> t;
+        const auto aggiungi = [&](const char *quadro, const Colonna &c, tracciatog::Tipo tipo) {
+            t.push_back({{quadro[0], quadro[1], c[0], c[1], c[2]}, tipo});
+        };
+        const auto tabella = [&](const char *quadro, std::span<const Voce> voci) {
+            for (const Voce &v : voci)
+                aggiungi(quadro, colonnaG(v.colonna), v.tipo);
+        };
+        tabella("DA", kDA);
+        tabella("DB", kDB1);
+        tabella("DB", kDB2);
+        for (std::span<const Voce> voci : {std::span<const Voce>(kDC1a), std::span<const Voce>(kDC1b),
+                                           std::span<const Voce>(kDC3), std::span<const Voce>(kDC4),
+                                           std::span<const Voce>(kDCInpdap), std::span<const Voce>(kDCInail)})
+            tabella("DC", voci);
+        // The paid months: a mark and twelve of them, digits both.
+        for (const auto &m : kDCMesi)
+            aggiungi("DC", colonnaG(m.colonna), tracciatog::Tipo::Cifre);
+        for (const VoceSezione2 &v : kDC2)
+            aggiungi("DC", colonnaG(QByteArray::number(v.colonna).constData()), v.tipo);
+        tabella("DD", kDD);
+        std::sort(t.begin(), t.end(), [](const TipoNelFileG &a, const TipoNelFileG &b) { return a.posto < b.posto; });
+        return t;
+    }();
+    return tipi;
+}
+
+// The kind of the element `codice` of records G (its quadro and colonna);
+// none for a code no layout has.
+std::optional<tracciatog::Tipo> tipoDelCodiceG(QLatin1StringView codice)
+{
+    if (codice.size() != 8)
+        return std::nullopt;
+    const char *c = codice.data();
+    const std::array<char, 5> posto{c[0], c[1], c[5], c[6], c[7]};
+    const std::vector<TipoNelFileG> &tipi = tipiNelFileG();
+    const auto i = std::lower_bound(tipi.begin(), tipi.end(), posto,
+                                    [](const TipoNelFileG &a, const std::array<char, 5> &p) { return a.posto < p; });
+    if (i == tipi.end() || i->posto != posto)
+        return std::nullopt;
+    return i->tipo;
+}
+
+bool importoG(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    return tipo == T::Importo || tipo == T::ImportoConSegno || tipo == T::ImportoArrotondato || tipo == T::Aliquota;
+}
+
+// A value of records G as a message shows it: an amount in euro and cents.
+QString valoreGInChiaro(QStringView codice, QStringView valore)
+{
+    const QByteArray c = codice.toLatin1();
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(c));
+    bool numero = false;
+    const qlonglong centesimi = valore.toLongLong(&numero);
+    return tipo && importoG(*tipo) && numero ? importoInChiaro(centesimi) : valore.toString();
+}
+
+// An element of records G (its continuations joined) as valoreDaArchivioG
+// gives the field's, by the kind of its code's quadro and colonna (none for
+// a code no layout has: its value as it stands).
+QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
+{
+    using T = tracciatog::Tipo;
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
+    if (!tipo)
+        return trimBlanks(t).toString();
+    if (importoG(*tipo)) {
+        // Read from the element's characters as they stand, in cents.
+        char byte[tracciatofile::kLunghezzaValore * 4];
+        std::optional<std::int64_t> c;
+        if (t.size() <= qsizetype(sizeof byte) && std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            for (qsizetype i = 0; i < t.size(); ++i)
+                byte[i] = char(t[i].unicode());
+            c = valoreNelFile(QByteArrayView(byte, t.size()), true);
+        }
+        if (!c)
+            return QStringLiteral("'%1'").arg(trimBlanks(t));
+        return *c == 0 ? QString() : QString::number(*c);
+    }
+    switch (*tipo) {
+    case T::Testo:
+    case T::Codice:
+    case T::CodiceFiscale:
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return testoInCapitali(t);
+    case T::Data: return cifreSenzaZeri(t, 8);
+    case T::GiornoMese: return cifreSenzaZeri(t, 4);
+    default: return cifreSenzaZeri(t);
+    }
+}
+
+// The code of an element of records G: its quadro, its rigo in three
+// digits, its colonna.
+std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna)
+{
+    return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
+            colonna[0], colonna[1], colonna[2]};
+}
+
+// The values of a row, each its place then its value, closed by
+// kFineValore, in the order of the places: added to `testi`. Values of none
+// are left out. A place is a colonna (three characters) or, in a module of
+// records G, an element's code (eight).
+constexpr QChar kFineValore = QChar(0x1E);
+
+template <size_t N>
+struct ValoreAlPosto {
+    std::array<char, N> colonna;
+    QString valore;
+};
+using ValoreInColonna = ValoreAlPosto<3>;
+using ValoreInElemento = ValoreAlPosto<8>;
+
+template <size_t N>
+RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreAlPosto<N>> &valori)
+{
+    const auto prima = [](const ValoreAlPosto<N> &a, const ValoreAlPosto<N> &b) { return a.colonna < b.colonna; };
     // The layouts and the files give them in order: sorted only when not.
     if (!std::is_sorted(valori.begin(), valori.end(), prima))
         std::stable_sort(valori.begin(), valori.end(), prima);
     qsizetype n = 0;
-    for (const ValoreInColonna &v : valori)
-        n += v.valore.isEmpty() ? 0 : 4 + v.valore.size();
+    for (const ValoreAlPosto<N> &v : valori)
+        n += v.valore.isEmpty() ? 0 : qsizetype(N) + 1 + v.valore.size();
     const RiscontroArchivio::Testo r{int(testi.size()), int(n)};
     QChar *p = spazio(testi, n);
-    for (const ValoreInColonna &v : valori) {
+    for (const ValoreAlPosto<N> &v : valori) {
         if (v.valore.isEmpty())
             continue;
         for (char c : v.colonna)
@@ -479,14 +642,14 @@ RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreInCol
     return r;
 }
 
-// The values valoriDellaRiga wrote, back by colonna.
-std::vector<std::pair<QStringView, QStringView>> valoriLetti(QStringView t)
+// The values valoriDellaRiga wrote, back by their places `posto` long.
+std::vector<std::pair<QStringView, QStringView>> valoriLetti(QStringView t, qsizetype posto)
 {
     std::vector<std::pair<QStringView, QStringView>> r;
     for (qsizetype i = 0; i < t.size();) {
         const qsizetype fine = t.indexOf(kFineValore, i);
         const QStringView v = t.sliced(i, (fine < 0 ? t.size() : fine) - i);
-        r.emplace_back(v.first(std::min<qsizetype>(3, v.size())), v.sliced(std::min<qsizetype>(3, v.size())));
+        r.emplace_back(v.first(std::min(posto, v.size())), v.sliced(std::min(posto, v.size())));
         i = fine < 0 ? t.size() : fine + 1;
     }
     return r;
@@ -641,6 +804,290 @@ private:
     const char *m_p, *m_fine;
 };
 
+// ---- records G: each certification's elements, as the writer makes them ------
+
+using tracciatog::Quando;
+
+// The fields each table of records G is walked with, after CFP and SEQ:
+// each entry of a layout table by the column of its field among them (-1:
+// none).
+struct CampiG {
+    std::array<QString, 4> campi;   // QUADROLDIP1-4
+    std::vector<int> db1, db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
+    std::array<int, 36> dc2{};   // section 2 of DC, row after row
+    std::array<Colonna, std::size(tracciatog::kDC2)> colonneDC2{};
+    int tuttiPagati = -1, nonPagati = -1;
+    std::array<int, 4> collaborazione{};
+    std::array<int, 4> quanti{};
+};
+
+const CampiG &campiG()
+{
+    static const CampiG c = [] {
+        using namespace tracciatog;
+        CampiG c;
+        std::array<QStringList, 4> t;
+        const auto colonna = [](QStringList &campi, const QString &campo) {
+            qsizetype i = campi.indexOf(campo);
+            if (i < 0) {
+                campi.append(campo);
+                i = campi.size() - 1;
+            }
+            return int(i);
+        };
+        const auto colonne = [&](QStringList &campi, std::span<const Voce> voci) {
+            std::vector<int> v;
+            for (const Voce &voce : voci)
+                v.push_back(voce.campo ? colonna(campi, QString::fromLatin1(voce.campo)) : -1);
+            return v;
+        };
+        c.db1 = colonne(t[0], kDB1);
+        c.db2 = colonne(t[1], kDB2);
+        c.dc1a = colonne(t[2], kDC1a);
+        c.dc1b = colonne(t[2], kDC1b);
+        c.dc3 = colonne(t[2], kDC3);
+        c.dc4 = colonne(t[2], kDC4);
+        c.inpdap = colonne(t[2], kDCInpdap);
+        c.inail = colonne(t[2], kDCInail);
+        for (int k = 0; k < 4; ++k)
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                c.dc2[size_t(k) * std::size(kDC2) + i] =
+                    colonna(t[2], QStringLiteral("LDIP3_%1").arg(kDC2[i].primoCampo + 9 * k));
+        for (size_t i = 0; i < std::size(kDC2); ++i)
+            c.colonneDC2[i] = colonnaG(QByteArray::number(kDC2[i].colonna).constData());
+        c.tuttiPagati = colonna(t[2], QString::fromLatin1(kDCMesi[0].campo));
+        c.nonPagati = colonna(t[2], QString::fromLatin1(kDCMesi[1].campo));
+        for (int k = 0; k < 4; ++k)
+            c.collaborazione[size_t(k)] = colonna(t[2], QStringLiteral("LDIP3_%1").arg(84 + k));
+        c.dd = colonne(t[3], kDD);
+        for (size_t k = 0; k < 4; ++k) {
+            c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
+            c.quanti[k] = int(t[k].size());
+        }
+        return c;
+    }();
+    return c;
+}
+
+// The current row of a table of records G, its fields from column `prima`
+// on: each field's value as the writer forms it, read only when the writer
+// reads it (Null, and a 0 its kind passes over, are none).
+class RigaG {
+public:
+    RigaG(const db::Cursor &q, int prima, int n, bool nonTroncati) : m_q(q), m_prima(prima), m_nonTroncati(nonTroncati)
+    {
+        static const std::vector<int> colonne = [] {
+            std::vector<int> v(512);
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = int(i);
+            return v;
+        }();
+        if (n < 0 || size_t(n) > m_contenuti.size() || size_t(prima + n) > colonne.size())
+            throw std::out_of_range("RigaG");
+        q.contents(std::span<const int>(colonne).subspan(size_t(prima), size_t(n)), m_contenuti.data());
+    }
+    QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
+            return QString();
+        if (m_contenuti[size_t(i)] == db::Cursor::Content::Zero && lavdip::zeroDi(tipo) != lavdip::Zero::Scritto)
+            return QString();
+        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_prima + i), m_nonTroncati);
+    }
+    // The field as stored; Null for none.
+    db::Value campo(int i) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
+            return db::Value();
+        return m_q.field(m_prima + i);
+    }
+    // The amount of the field to the cent, as the writer reads it for a
+    // test (0 for none).
+    std::int64_t centesimi(int i) const
+    {
+        if (i < 0 || m_contenuti[size_t(i)] != db::Cursor::Content::Other)
+            return 0;
+        return importoInArchivio(m_q.field(m_prima + i), true);
+    }
+
+private:
+    const db::Cursor &m_q;
+    int m_prima;
+    bool m_nonTroncati;
+    // Room for the widest table's fields, kept on the stack: one a row.
+    std::array<db::Cursor::Content, 256> m_contenuti{};
+};
+
+// An element one row of a certification writes, before the certification's
+// place in its module is known: its quadro and colonna, its rigo (the
+// certification's, or in section 2 of DC its row's place among the
+// certification's four rigi), whether it goes only with the payee's first
+// certification or only for a payee that is no heir, and its value.
+struct ElementoRiga {
+    const char *quadro;
+    Colonna colonna;
+    int scarto = -1;
+    Quando quando = Quando::Ogni;
+    QString valore;
+};
+using ElementiRiga = std::vector<ElementoRiga>;
+
+// Adds to `e` the element of value `v`, when it is one; true when it is.
+bool elemento(ElementiRiga &e, const char *quadro, const Colonna &colonna, QString v, Quando quando = Quando::Ogni,
+              int scarto = -1)
+{
+    if (v.isEmpty())
+        return false;
+    e.push_back({quadro, colonna, scarto, quando, std::move(v)});
+    return true;
+}
+
+// The elements of each entry of `voci` the row writes; `scritto` told of each.
+template <typename F>
+void elementiDellaTabella(ElementiRiga &e, const char *quadro, std::span<const tracciatog::Voce> voci,
+                          const std::vector<int> &colonne, const RigaG &r, F &&scritto)
+{
+    for (size_t i = 0; i < voci.size(); ++i) {
+        // Most fields are none: the colonna is formed only for a value.
+        QString v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
+        if (!v.isEmpty()) {
+            elemento(e, quadro, colonnaG(voci[i].colonna), std::move(v), voci[i].quando);
+            scritto(i);
+        }
+    }
+}
+
+// Quadro DB from the first record (QUADROLDIP1) and from the second: an
+// heir's empty deceased (colonna 125) is filled when the module is made.
+void elementiDB(ElementiRiga &e, const RigaG &r, int record)
+{
+    const CampiG &k = campiG();
+    if (record == 1)
+        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, r, [](size_t) {});
+    else
+        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, r, [](size_t) {});
+}
+
+// Quadro DC (QUADROLDIP3): the collaboration amounts in place of the
+// employment's sections; the paid months beside a pay; the rows of section
+// 2 each at the next of the certification's four rigi when it writes an
+// element.
+void elementiDC(ElementiRiga &e, const RigaG &r)
+{
+    using namespace tracciatog;
+    const CampiG &k = campiG();
+    const auto nessuno = [](size_t) {};
+    std::int64_t collaborazione = 0;
+    for (int i : k.collaborazione)
+        collaborazione += r.centesimi(i);
+    if (collaborazione == 0) {
+        bool retribuzione = false;
+        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, r, [&](size_t i) {
+            retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
+        });
+        if (retribuzione) {
+            const db::Value tutti = r.campo(k.tuttiPagati);
+            if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
+                elemento(e, "DC", colonnaG(kDCMesi[0].colonna), QStringLiteral("1"));
+            } else if (const db::Value nonPagati = r.campo(k.nonPagati); !nonPagati.isNull()) {
+                // The months not paid marked "1", from the months paid ("1").
+                const QString mesi = nonPagati.toText();
+                QString v;
+                for (int m = 0; m < 12; ++m)
+                    v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+                elemento(e, "DC", colonnaG(kDCMesi[1].colonna), cifreSenzaZeri(v));
+            }
+        }
+        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, r, nessuno);
+        int ultimo = 0;
+        for (int riga = 0; riga < 4; ++riga) {
+            const int posto = riga == 0 ? 0 : ultimo + 1;
+            bool scritta = false;
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                scritta = elemento(e, "DC", k.colonneDC2[i],
+                                   r.valore(k.dc2[size_t(riga) * std::size(kDC2) + i], kDC2[i].tipo, 11), Quando::Ogni,
+                                   posto) ||
+                          scritta;
+            if (scritta)
+                ultimo = posto;
+        }
+        elementiDellaTabella(e, "DC", kDC3, k.dc3, r, nessuno);
+    }
+    elementiDellaTabella(e, "DC", kDC4, k.dc4, r, nessuno);
+    if (collaborazione == 0)
+        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, r, nessuno);
+    elementiDellaTabella(e, "DC", kDCInail, k.inail, r, nessuno);
+}
+
+// Quadro DD (QUADROLDIP4), with the payee's first certification only: a box
+// below one euro "1" when the three amounts since the box before all lie
+// strictly between 0 and 1 euro; a group's code only once an amount of the
+// group is written.
+void elementiDD(ElementiRiga &e, const RigaG &r)
+{
+    using namespace tracciatog;
+    const CampiG &k = campiG();
+    bool gruppi[4] = {false, false, false, false};
+    // The last three amounts since the box before, one bit each: below one euro.
+    unsigned ultimi = 0;
+    int importi = 0;
+    for (size_t i = 0; i < std::size(kDD); ++i) {
+        const Voce &v = kDD[i];
+        if (v.tipo == tracciatog::Tipo::SottoUnEuro) {
+            if (importi >= 3 && ultimi == 7)
+                elemento(e, "DD", colonnaG(v.colonna), QStringLiteral("1"), Quando::Primo);
+            ultimi = 0;
+            importi = 0;
+            continue;
+        }
+        if (v.tipo == tracciatog::Tipo::Importo) {
+            const std::int64_t c = r.centesimi(k.dd[i]);
+            ultimi = ((ultimi << 1) | unsigned(c > 0 && c < 100)) & 7;
+            ++importi;
+        }
+        if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+            continue;
+        // The colonna formed only for a value, as for the other quadri.
+        if (QString valore = r.valore(k.dd[i], v.tipo, v.larghezza); !valore.isEmpty()) {
+            elemento(e, "DD", colonnaG(v.colonna), std::move(valore), Quando::Primo);
+            if (v.impostaGruppo >= 0)
+                gruppi[v.impostaGruppo] = true;
+        }
+    }
+}
+
+// The payee of a module: its quadro DA, whether it is an heir and the
+// deceased's code of its registry row.
+struct PercipienteG {
+    std::vector<ValoreInElemento> da;
+    bool erede = false;
+    QString defunto;
+};
+
+// The elements of the rows of the `n`-th certification (from 1) of a
+// payee's module, added to `valori` at their codes: the points carried once
+// for the payee only with its first certification, the codes of another
+// payee only for one that is no heir, an heir's deceased from its registry
+// row when the box is empty.
+void elementiDellaCertificazione(std::vector<ValoreInElemento> &valori, int n, const PercipienteG &p,
+                                 std::initializer_list<const ElementiRiga *> righe)
+{
+    static const Colonna kDefunto = colonnaG("125");
+    bool defunto = false;
+    for (const ElementiRiga *r : righe) {
+        if (!r)
+            continue;
+        for (const ElementoRiga &e : *r) {
+            if ((e.quando == Quando::Primo && n != 1) || (e.quando == Quando::OgniNonErede && p.erede))
+                continue;
+            defunto = defunto || (e.quadro[1] == 'B' && e.colonna == kDefunto);
+            valori.push_back({codiceG(e.quadro, e.scarto < 0 ? n : 4 * (n - 1) + 1 + e.scarto, e.colonna), e.valore});
+        }
+    }
+    if (p.erede && !defunto && !p.defunto.isEmpty())
+        valori.push_back({codiceG("DB", n, kDefunto), p.defunto});
+}
+
 } // namespace
 
 void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
@@ -776,6 +1223,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     // the return none takes is held for no company, and no file carries it.
     const RipartizioneDitte ripartizione(codazi, cfd, ditte);
     QString testo;
+    // Of each row righe() last gave, its place in the order read.
+    std::vector<size_t> ordineLetto;
     const auto righe = [&](const QString &tabella, const QString &campi, auto &&prendi) {
         // The selection's text made once for each table and number of
         // companies.
@@ -784,7 +1233,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             sql = ripartizione.selezione(tabella, campi + QStringLiteral(", CODAZI, CFS"));
         db::Cursor &q = selezione(db, sql, ripartizione.parametri());
         const int colonnaCodazi = q.columnCount() - 2, colonnaCfs = colonnaCodazi + 1;
-        std::vector<std::pair<unsigned, Riga>> lette;
+        std::vector<std::pair<std::pair<unsigned, size_t>, Riga>> lette;
         while (q.next()) {
             const int posto = ripartizione.posto(q, colonnaCodazi, colonnaCfs);
             Riga r;
@@ -797,15 +1246,18 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                                      trimBlanks(q.field(colonnaCfs).toText())));
             }
             prendi(r, q);
-            lette.emplace_back(unsigned(posto), r);
+            lette.emplace_back(std::pair{unsigned(posto), lette.size()}, r);
         }
-        const auto prima = [](const auto &a, const auto &b) { return a.first < b.first; };
+        const auto prima = [](const auto &a, const auto &b) { return a.first.first < b.first.first; };
         if (!std::is_sorted(lette.begin(), lette.end(), prima))
             std::stable_sort(lette.begin(), lette.end(), prima);
         std::vector<Riga> v;
         v.reserve(lette.size());
-        for (const auto &[posto, r] : lette)
+        ordineLetto.clear();
+        for (const auto &[posto, r] : lette) {
             v.push_back(r);
+            ordineLetto.push_back(posto.second);
+        }
         return v;
     };
     // A field as field().toText() gives it; plain ASCII, most of them, is
@@ -933,8 +1385,60 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
-        // by the keys alone, which the table's key index holds.
-        const std::vector<Riga> tutte = righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ"), percipiente);
+        // by the keys alone, which the table's key index holds. Each table
+        // of the certifications walked once, each row's elements read
+        // beside in the order read (`ordineDi`: of each row righe() gave,
+        // its place in that order); the rows of QUADROLDIP2-4 keyed in
+        // their own texts.
+        const CampiG &campi = campiG();
+        std::array<std::vector<ElementiRiga>, 4> elementiLetti;
+        std::array<std::vector<size_t>, 4> ordineDi;
+        std::array<std::vector<Riga>, 4> righeG;
+        QString testiG;
+        for (int k = 0; k < 4; ++k) {
+            righeG[size_t(k)] = righe(QStringLiteral("QUADROLDIP%1").arg(k + 1), campi.campi[size_t(k)],
+                                      [&](Riga &r, const db::Cursor &q) {
+                                          if (k == 0) {
+                                              percipiente(r, q);
+                                          } else {
+                                              r.valore = aggiungiCampo(testiG, q, 0, true);
+                                              r.seq = q.field(1).toInt();
+                                          }
+                                          const RigaG riga(q, 2, campi.quanti[size_t(k)], m_nonTroncati);
+                                          ElementiRiga e;
+                                          if (k <= 1)
+                                              elementiDB(e, riga, k + 1);
+                                          else if (k == 2)
+                                              elementiDC(e, riga);
+                                          else
+                                              elementiDD(e, riga);
+                                          elementiLetti[size_t(k)].push_back(std::move(e));
+                                      });
+            ordineDi[size_t(k)] = ordineLetto;
+        }
+        const std::vector<Riga> &tutte = righeG[0];
+        // The row of QUADROLDIP(k + 1) of the certification `i` of
+        // QUADROLDIP1: most often at the same place; null when there is
+        // none (the writer refuses the certification).
+        std::array<std::map<std::tuple<int, QString, std::int64_t>, size_t>, 4> perChiave;
+        const auto rigaDi = [&](size_t k, size_t i) -> const ElementiRiga * {
+            const Riga &c = tutte[i];
+            const auto stessa = [&](const Riga &r) {
+                return r.ditta == c.ditta && r.seq == c.seq && vista(testiG, r.valore) == vista(d.testi, c.valore);
+            };
+            const std::vector<Riga> &altre = righeG[k];
+            size_t j = i;
+            if (j >= altre.size() || !stessa(altre[j])) {
+                if (perChiave[k].empty())
+                    for (size_t n = altre.size(); n-- > 0;)
+                        perChiave[k][{altre[n].ditta, vista(testiG, altre[n].valore).toString(), altre[n].seq}] = n;
+                const auto t = perChiave[k].find({c.ditta, vista(d.testi, c.valore).toString(), c.seq});
+                if (t == perChiave[k].end())
+                    return nullptr;
+                j = t->second;
+            }
+            return &elementiLetti[k][ordineDi[k][j]];
+        };
         const auto minore = [&](const Riga &a, const Riga &b) {
             return std::pair{a.ditta, vista(d.testi, a.valore)} < std::pair{b.ditta, vista(d.testi, b.valore)};
         };
@@ -960,9 +1464,15 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 if (prima[i])
                     d.dip.push_back(tutte[i]);
         }
+        // Each module's certifications in the writer's order, by SEQ: the
+        // n-th goes under rigo n.
+        std::map<std::pair<int, QString>, std::vector<size_t>> certificazioni;
+        for (size_t i = 0; i < tutte.size(); ++i)
+            certificazioni[{tutte[i].ditta, vista(d.testi, tutte[i].valore).toString()}].push_back(i);
         // Quadro DA of each module: the payee's registry row of its
         // company's code, each company's rows read once.
-        std::map<QString, std::map<QString, Testo>> registri;
+        std::map<QString, std::map<QString, PercipienteG>> registri;
+        std::vector<ValoreInElemento> elementi;
         for (Riga &r : d.dip) {
             if (d.ditte[r.ditta] == QLatin1String("?"))
                 continue;
@@ -978,31 +1488,36 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     QString sql = QStringLiteral("SELECT CFP");
                     for (const tracciatog::Voce &v : tracciatog::kDA)
                         sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
-                    return sql + QStringLiteral(" FROM PERCETTORI WHERE CODAZI = ?1");
+                    return sql + QStringLiteral(", PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ?1");
                 }();
                 db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
-                static const std::array<int, std::size(tracciatog::kDA)> kCampiDA = [] {
-                    std::array<int, std::size(tracciatog::kDA)> c{};
-                    for (size_t k = 0; k < c.size(); ++k)
-                        c[k] = int(k) + 1;
-                    return c;
-                }();
-                std::array<db::Cursor::Content, std::size(tracciatog::kDA)> contenutiDA{};
+                constexpr int kTipo = int(std::size(tracciatog::kDA)) + 1;
                 while (p.next()) {
-                    valori.clear();
-                    // A Null gives no value of any kind: no Value made for it.
-                    p.contents(kCampiDA, contenutiDA.data());
+                    PercipienteG percipiente;
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        if (contenutiDA[k] != db::Cursor::Content::Null)
-                            valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
-                                              valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1, stanza))});
-                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), valoriDellaRiga(d.testi, valori));
+                        percipiente.da.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
+                                                  valoreDaArchivioG(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza,
+                                                                    p.field(int(k) + 1), m_nonTroncati)});
+                    percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                    percipiente.defunto =
+                        valoreDaArchivioG(tracciatog::Tipo::CodiceFiscale, 0, p.field(kTipo + 1), m_nonTroncati);
+                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), std::move(percipiente));
                 }
                 p.stop();
             }
-            const auto i = g->second.find(vista(d.testi, r.valore).toString());
-            if (i != g->second.end())
-                r.valori = i->second;
+            const QString chi = vista(d.testi, r.valore).toString();
+            const auto i = g->second.find(chi);
+            if (i == g->second.end())
+                continue;
+            const PercipienteG &percipiente = i->second;
+            elementi = percipiente.da;
+            std::vector<size_t> &sue = certificazioni[{r.ditta, chi}];
+            std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
+            for (size_t n = 0; n < sue.size(); ++n)
+                elementiDellaCertificazione(elementi, int(n) + 1, percipiente,
+                                            {&elementiLetti[0][ordineDi[0][sue[n]]], rigaDi(1, sue[n]), rigaDi(2, sue[n]),
+                                             n == 0 ? rigaDi(3, sue[n]) : nullptr});
+            r.valori = valoriDellaRiga(d.testi, elementi);
         }
     }
     if (sezioni[4]) {
@@ -1181,8 +1696,7 @@ void RiscontroArchivio::record(QByteArrayView r)
         } else if (tipo == 'G') {
             // A linked company's code opens its first module and holds for
             // the next ones; the payee is the header's, and the code of
-            // quadro DA that opens the module says the same. Past quadro DA
-            // nothing is read.
+            // quadro DA that opens the module says the same.
             if (std::memcmp(codice, "DA000000", 8) == 0) {
                 l->dittaG = ditta(valoreByte);
                 continue;
@@ -1198,13 +1712,9 @@ void RiscontroArchivio::record(QByteArrayView r)
                 }
                 l->moduliG.push_back(m);
             }
-            // Quadro DA, which opens the module's first record; nothing of
-            // the other quadri is read.
-            if (codice[0] == 'D' && codice[1] == 'A' && rigo == 1) {
-                l->elementiG.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
-                continue;
-            }
-            break;
+            // Every element of every quadro, at its code.
+            l->elementiG.push_back(
+                {numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte), {codice[0], codice[1]}});
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
@@ -1483,9 +1993,12 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         int modulo = 0, rigo = 0;
     };
     // The values the file carries, gathered by a key of its elements (their
-    // module and rigo, or their module alone), in `valoriFile`.
+    // module and rigo, or their module alone), each at its place within
+    // (`sede`: its colonna, or its code), in `valoriFile`.
     QString valoriFile;
-    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
+    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&sede, auto &&forma) {
+        using Sede = std::decay_t<decltype(sede(elementi.front()))>;
+        using Valore = ValoreAlPosto<std::tuple_size_v<Sede>>;
         // The elements by their key, in the file's order within each; each
         // value formed once, straight from the file's text unless a
         // continuation joins it (a map of copies cost 3 texts an element).
@@ -1497,31 +2010,33 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         const auto primaChiave = [](const auto &a, const auto &b) { return a.first < b.first; };
         if (!std::is_sorted(perChiave.begin(), perChiave.end(), primaChiave))
             std::stable_sort(perChiave.begin(), perChiave.end(), primaChiave);
-        const auto continua = [&](const Elemento &e, const Colonna &colonna) {
-            return e.colonna == colonna && vista(l.testi, e.valore).startsWith(QLatin1Char(tracciatofile::kContinuazione));
+        const auto continua = [&](const Elemento &e, const Sede &dove) {
+            return sede(e) == dove && vista(l.testi, e.valore).startsWith(QLatin1Char(tracciatofile::kContinuazione));
         };
         std::map<std::uint64_t, Testo> r;
-        std::vector<ValoreInColonna> g;
+        std::vector<Valore> g;
         for (size_t i = 0; i < perChiave.size();) {
             const std::uint64_t k = perChiave[i].first;
             g.clear();
             for (; i < perChiave.size() && perChiave[i].first == k;) {
                 const Elemento &e = *perChiave[i++].second;
+                const Sede dove = sede(e);
                 QStringView v = vista(l.testi, e.valore);
                 QString unito;
-                for (; i < perChiave.size() && perChiave[i].first == k && continua(*perChiave[i].second, e.colonna); ++i) {
+                for (; i < perChiave.size() && perChiave[i].first == k && continua(*perChiave[i].second, dove); ++i) {
                     if (unito.isNull())
                         unito = v.toString();
                     unito += vista(l.testi, perChiave[i].second->valore).sliced(1);
                 }
                 if (!unito.isNull())
                     v = unito;
-                g.push_back({e.colonna, forma(e.colonna, v)});
+                g.push_back({dove, forma(dove, v)});
             }
             r.emplace_hint(r.end(), k, valoriDellaRiga(valoriFile, g));
         }
         return r;
     };
+    const auto colonnaDellElemento = [](const Elemento &e) { return e.colonna; };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
     // How each layout reads an element's value.
     const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
@@ -1537,7 +2052,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
     const std::map<std::uint64_t, Testo> st = valoriPerPosto(
         l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
-        layoutST);
+        colonnaDellElemento, layoutST);
     const std::map<std::uint64_t, Testo> au = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
@@ -1545,7 +2060,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 return std::nullopt;
             return postoDellaRiga(e.modulo, e.rigo);
         },
-        layoutAU);
+        colonnaDellElemento, layoutAU);
     const std::map<std::uint64_t, Testo> registri = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
@@ -1553,7 +2068,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 return std::nullopt;
             return postoDellaRiga(e.modulo, 0);
         },
-        registroAU);
+        colonnaDellElemento, registroAU);
     // Views into `valoriFile` only once it is whole.
     const auto valoriDi = [&](const std::map<std::uint64_t, Testo> &m, std::uint64_t k) {
         const auto i = m.find(k);
@@ -1578,8 +2093,11 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             u.push_back({r.ditta, vista(d.testi, chiaveNelFile ? r.altro : r.valore), vista(d.testi, r.valori), &r, 0, 0});
         return u;
     };
-    const auto valoreInChiaro = [](QStringView v) {
-        return v.isEmpty() ? QStringLiteral("nessun valore") : v.toString();
+    // A value at its place (a colonna, or an element's code of records G).
+    const auto valoreInChiaro = [](QStringView posto, QStringView v) {
+        if (v.isEmpty())
+            return QStringLiteral("nessun valore");
+        return posto.size() == 8 ? valoreGInChiaro(posto, v) : v.toString();
     };
     // Each row of the archive is met by one of the file with the same
     // company, key and values; the first that is not names the first value
@@ -1625,8 +2143,10 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         };
         if (!f)
             return testa + QStringLiteral("%1 %2: la %3 e' in archivio ma non nel file").arg(sezione, nomeDi(a->ditta), nome(*a->riga));
-        const auto inArchivio = a ? valoriLetti(a->valori) : std::vector<std::pair<QStringView, QStringView>>();
-        const auto nelFile = valoriLetti(f->valori);
+        // A place is a colonna, or (records G, no quadro given) an element's code.
+        const qsizetype posto = quadro ? 3 : 8;
+        const auto inArchivio = a ? valoriLetti(a->valori, posto) : std::vector<std::pair<QStringView, QStringView>>();
+        const auto nelFile = valoriLetti(f->valori, posto);
         size_t i = 0, j = 0;
         while (i < inArchivio.size() || j < nelFile.size()) {
             QStringView colonna, va, vf;
@@ -1643,26 +2163,41 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 if (va == vf)
                     continue;
             }
-            const QString dove = QStringLiteral("elemento %1%2%3 (modulo %4)")
-                                     .arg(QLatin1String(quadro))
-                                     .arg(f->rigo, 3, 10, QLatin1Char('0'))
-                                     .arg(colonna)
-                                     .arg(f->modulo);
+            QString dove;
+            if (quadro) {
+                dove = QStringLiteral("elemento %1%2%3 (modulo %4)")
+                           .arg(QLatin1String(quadro))
+                           .arg(f->rigo, 3, 10, QLatin1Char('0'))
+                           .arg(colonna)
+                           .arg(f->modulo);
+            } else {
+                // Quadri DB and DC carry each certification under its rigo
+                // (section 2 of DC, colonne 28 to 36, four rigi each).
+                dove = QStringLiteral("elemento %1 (modulo %2").arg(colonna).arg(f->modulo);
+                if (colonna.startsWith(u"DB") || colonna.startsWith(u"DC")) {
+                    const int rigo = colonna.sliced(2, 3).toInt();
+                    const int c = colonna.sliced(5).toInt();
+                    const bool sezione2 = colonna.startsWith(u"DC") && c >= 28 && c <= 36;
+                    dove += QStringLiteral(", certificazione %1 del percipiente").arg(sezione2 ? (rigo + 3) / 4 : rigo);
+                }
+                dove += QLatin1Char(')');
+            }
             if (!a)
                 return testa + QStringLiteral("%1 %2: il file porta al %3 il valore %4, di una riga che non e' in archivio")
-                                   .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(vf));
+                                   .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(colonna, vf));
+            const QString riga = quadro ? nome(*a->riga) : nome(*a->riga) + QStringLiteral(" (quadro %1)").arg(colonna.first(2));
             return testa + QStringLiteral("%1 %2: la %3, %4, vale %5 in archivio e %6 nel file")
-                               .arg(sezione, nomeDi(a->ditta), nome(*a->riga), dove, valoreInChiaro(va),
-                                    valoreInChiaro(vf));
+                               .arg(sezione, nomeDi(a->ditta), riga, dove, valoreInChiaro(colonna, va),
+                                    valoreInChiaro(colonna, vf));
         }
         return testa + QStringLiteral("%1 %2: il file porta al modulo %3, rigo %4, una riga che non e' in archivio")
                            .arg(sezione, nomeDi(f->ditta))
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
-    const std::map<std::uint64_t, Testo> quadriDA = valoriPerPosto(
+    const std::map<std::uint64_t, Testo> quadriG = valoriPerPosto(
         l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        valoreDalFileG);
+        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); }, valoreDalFileG);
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)
@@ -1678,9 +2213,9 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                                    .arg(vista(d.testi, a.valore));
                            }))
         return e;
-    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), "DA",
-                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriDA, true), [&](const Riga &a) {
-                               return QStringLiteral("riga del percipiente %1 (quadro DA)").arg(vista(d.testi, a.valore));
+    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), nullptr,
+                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriG, true), [&](const Riga &a) {
+                               return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
                            }))
         return e;
     if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),

@@ -11,17 +11,21 @@
 // - records G: one module for each company and payee with employee-income
 //   certifications, the company by its code element, the payee by the
 //   header and by the code of quadro DA that opens the module, and every
-//   value of its quadro DA;
+//   value of its quadri DA, DB, DC and DD at its element, each
+//   certification under its rigo (submission/lavorodipendente.cpp makes
+//   them so: the points carried once for the payee with its first
+//   certification, an heir's deceased from its registry row, the rigi of
+//   section 2 of DC, the group codes of DD);
 // - records H: each self-employment certification under its company and
 //   payee, every value of it at its colonna, and the payee's code and
 //   registry data on the module's first rigo.
 // The values are those the record layouts (shared/tracciatost.h,
-// shared/tracciatoau.h) say each field becomes, formed here from the
-// archive's fields and, on the file's side, from its elements as the reading
-// gives them (a text's continuations joined): an amount in the run's form
-// (whole units or cents), a date or month by its digits, a text in
-// capitals; a value of none (a blank, 0, an amount not above 0) is no
-// element.
+// shared/tracciatoau.h, shared/tracciatog.h) say each field becomes, formed
+// here from the archive's fields and, on the file's side, from its elements
+// as the reading gives them (a text's continuations joined): an amount in
+// the run's form (whole units or cents), a date or month by its digits, a
+// text in capitals; a value of none (a blank, 0, an amount not above 0, or
+// what the writer of records G writes no element for) is no element.
 // A row the archive holds and the file lacks, one the file carries and the
 // archive does not hold, or a value that differs, stops the run with no
 // file, naming the declaration, the section and the row, and for a value the
@@ -132,7 +136,7 @@ public:
         std::vector<Valore> sx;
         std::vector<Testo> righeSX;
         // Records G: one module for each company and payee, the values of
-        // its quadro DA (the payee's registry row) in `valori`.
+        // its elements in `valori`, each at its code (quadro, rigo, colonna).
         std::vector<Riga> dip;
         bool operator==(const Dichiarazione &) const = default;
     };
@@ -153,13 +157,14 @@ private:
         Testo valore;
         bool uno = false;
     };
-    // An element of records E or H as read: its module, rigo and colonna,
-    // and its 16 characters.
+    // An element of records E, G or H as read: its module, rigo and
+    // colonna, its 16 characters, and (records G) its quadro.
     struct Elemento {
         int modulo = 0;
         int rigo = 0;
         std::array<char, 3> colonna{};
         Testo valore;
+        std::array<char, 2> quadro{};
     };
     // What the files carry of one declaration, as far as read, in the order
     // read.
@@ -168,7 +173,7 @@ private:
         QString testi;
         std::vector<Voce> st, au, moduliG;
         std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
-        std::vector<Elemento> elementiST, elementiAU, elementiG;   // records G: quadro DA
+        std::vector<Elemento> elementiST, elementiAU, elementiG;
         std::vector<Valore> sx;
         int dittaST = 0, dittaAU = 0, dittaG = 0;
     };

@@ -1626,6 +1626,9 @@ TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
             for (const QString &t : {numero("DB001001", "1000"), el("DA000000", AG), numero("DB001001", "500"),
                                      numero("SX001001", "500"), numero("SX005001", "7"), numero("SX005002", "8")})
                 EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+            // And the case's own elements.
+            for (const QString &t : k.testi)
+                EXPECT_TRUE(f.contains(t)) << qPrintable(t);
         }
         return;
     }
@@ -1671,6 +1674,57 @@ void valoriDiOgniTipo(kv::test::ArchivioDiProva &a)
     esegui(a, "UPDATE QUADROST SET ST_7 = 'NOTA', ST_12 = '1', ST_13 = '05' WHERE SEQ = 1");
     esegui(a, "UPDATE PERCPARCELLE SET APARC_4 = '19700315', APARC_6 = 'RM' WHERE APARC_1 = 'Bianchi'");
     esegui(a, "UPDATE QUADROLAUT SET LAUT_3 = '1' WHERE SEQ = 1");
+}
+
+// Records G of payee P1 under 001 with a value of every kind in quadri DB,
+// DC and DD, and a second certification (SEQ 3) with values under rigo 2
+// and, in section 2 of DC, under the rigi of its own; section 2 of the
+// first certification with its second row only. kErede, an heir of P1 with the
+// deceased's box left empty.
+const QString kErede = QStringLiteral("VRDLGU81C03F205Y");
+
+void valoriGDiOgniTipo(kv::test::ArchivioDiProva &a)
+{
+    esegui(a, "UPDATE QUADROLDIP1 SET LDIP1_2 = 777, LDIP1_6 = '1', LDIP1_59 = '2001', LDIP1_63 = 'FRNJNP60A01Z110X' "
+              "WHERE CODAZI = '001'");
+    esegui(a, "UPDATE QUADROLDIP2 SET LDIP2_6 = '20020115', LDIP2_17 = '1', LDIP2_19 = 'b' WHERE CODAZI = '001'");
+    esegui(a, "UPDATE QUADROLDIP3 SET LDIP3_2 = '05', LDIP3_5 = '1', LDIP3_9 = 1234.56, LDIP3_15 = 'ccn', "
+              "LDIP3_89 = '20020301', LDIP3_35 = 'XY', LDIP3_36 = '20020101' WHERE CODAZI = '001'");
+    esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_1 = '3', LDIP4_2 = 250, LDIP4_16 = 12, LDIP4_19 = 'H501', LDIP4_29 = '1', "
+              "LDIP4_65 = '0315' WHERE CODAZI = '001'");
+    const Campi seconda{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 3}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), seconda, {{"LDIP1_60", 44444.0}});
+    a.aggiungi(QStringLiteral("QUADROLDIP2"), seconda);
+    a.aggiungi(QStringLiteral("QUADROLDIP3"), seconda, {{"LDIP3_26", "ABC"}});
+    a.aggiungi(QStringLiteral("QUADROLDIP4"), seconda);
+    a.aggiungi(QStringLiteral("PERCETTORI"),
+               {{"CODAZI", "001"}, {"CFP", kErede}, {"PERC_1", "Verdi"}, {"PERC_11", "E"}, {"PERC_13", P1}});
+    const Campi erede{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", kErede}, {"SEQ", 5}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), erede, {{"LDIP1_1", 300.0}});
+    for (int k = 2; k <= 4; ++k)
+        a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), erede);
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '3' WHERE CODAZI = '001'");
+}
+
+// Payee P1's certification under 001 with collaboration amounts (quadro DC
+// carries them in place of the employment's sections, its pay among
+// those) and a group of quadro DD whose three amounts lie below one euro
+// (none written in whole units, its box marked).
+void collaborazioneESottoUnEuro(kv::test::ArchivioDiProva &a)
+{
+    esegui(a, "UPDATE QUADROLDIP3 SET LDIP3_84 = 100, LDIP3_9 = 1000, LDIP3_5 = '1' WHERE CODAZI = '001'");
+    esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_5 = 0.5, LDIP4_6 = 0.4, LDIP4_7 = 0.3 WHERE CODAZI = '001'");
+}
+
+// What the comparison says of a value of records G of payee `percipiente`
+// of the declarant that differs.
+QString valoreG(const QString &percipiente, const char *elemento, const char *dove, const char *archivio,
+                const char *file)
+{
+    return QStringLiteral("certificazioni di lavoro dipendente (record G) del dichiarante: la riga del percipiente %1 "
+                          "(quadro %2), elemento %3 (%4), vale %5 in archivio e %6 nel file")
+        .arg(percipiente, QString::fromLatin1(elemento).left(2), QString::fromLatin1(elemento), QString::fromLatin1(dove),
+             QString::fromLatin1(archivio), QString::fromLatin1(file));
 }
 
 const QString kRigaST1 = QStringLiteral("quadro ST del dichiarante: la riga 1 (periodo 012002, tributo 1001), ");
@@ -1805,6 +1859,86 @@ std::vector<Differenza> differenze()
         {"SXSegnoSpostato", false, elementoCambiato('F', "SX035001", QString(), "SX035002"),
          {kDichiarazione001, QStringLiteral("quadro SX: "), QStringLiteral("la riga 1 (rigo 35, colonna ")},
          [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE QUADROSX SET SX_8 = '1' WHERE SEQ = '001'"); }},
+        // Quadri DB, DC and DD: each kind of value changed, one at a time,
+        // each certification's under its rigo; the control carries them.
+        {"GControlloDiOgniTipo", false, nullptr,
+         {numero("DB001002", "777"), numero("DB001003", "1"), numero("DB001007", "2001"), el("DB001032", P2),
+          numero("DB001067", "15012002"), numero("DB001073", "1"), el("DB001075", QStringLiteral("B")),
+          numero("DB002008", "44444"), el("DB001125", P1), numero("DC001004", "05"), numero("DC001007", "1"),
+          numero("DC001011", "1235"), el("DC001017", QStringLiteral("CCN")), numero("DC001064", "01032002"),
+          el("DC002028", QStringLiteral("XY")), numero("DC002029", "01012002"), el("DC005028", QStringLiteral("ABC")),
+          numero("DD001001", "03"), numero("DD001002", "250"), numero("DD001020", "12"),
+          el("DD001024", QStringLiteral("H501")), numero("DD001036", "1"), numero("DD001072", "1503")},
+         valoriGDiOgniTipo},
+        {"GDBImportoCambiato", false, elementoCambiato('G', "DB001002", QStringLiteral("778").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB001002", "modulo 1, certificazione 1 del percipiente", "777,00", "778,00")},
+         valoriGDiOgniTipo},
+        {"GDBImportoDellaSecondaCertificazione", false,
+         elementoCambiato('G', "DB002008", QStringLiteral("44445").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB002008", "modulo 1, certificazione 2 del percipiente", "44444,00", "44445,00")},
+         valoriGDiOgniTipo},
+        {"GDBSegnoSpostato", false, elementoCambiato('G', "DB001073", QString(), "DB002073"),
+         {kDichiarazione001, valoreG(P1, "DB001073", "modulo 1, certificazione 1 del percipiente", "1", "nessun valore")},
+         valoriGDiOgniTipo},
+        {"GDBDataCambiata", false, elementoCambiato('G', "DB001067", QStringLiteral("16012002").rightJustified(16)),
+         {kDichiarazione001,
+          valoreG(P1, "DB001067", "modulo 1, certificazione 1 del percipiente", "15012002", "16012002")},
+         valoriGDiOgniTipo},
+        {"GDBCodiceCambiato", false, elementoCambiato('G', "DB001032", CFD1),
+         {kDichiarazione001, valoreG(P1, "DB001032", "modulo 1, certificazione 1 del percipiente", "FRNJNP60A01Z110X",
+                                     "RSSMRA70A01H501S")},
+         valoriGDiOgniTipo},
+        {"GDBTestoCambiato", false, elementoCambiato('G', "DB001075", QStringLiteral("C").leftJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB001075", "modulo 1, certificazione 1 del percipiente", "B", "C")},
+         valoriGDiOgniTipo},
+        {"GDBDefuntoDellEredeCambiato", false, elementoCambiato('G', "DB001125", P2),
+         {kDichiarazione001, valoreG(kErede, "DB001125", "modulo 2, certificazione 1 del percipiente", "BNCLGU80B02F205X",
+                                     "FRNJNP60A01Z110X")},
+         valoriGDiOgniTipo},
+        {"GDCImportoCambiato", false, elementoCambiato('G', "DC001011", QStringLiteral("1234").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DC001011", "modulo 1, certificazione 1 del percipiente", "1235,00", "1234,00")},
+         valoriGDiOgniTipo},
+        {"GDCSegnoSpostato", false, elementoCambiato('G', "DC001007", QString(), "DC002007"),
+         {kDichiarazione001, valoreG(P1, "DC001007", "modulo 1, certificazione 1 del percipiente", "1", "nessun valore")},
+         valoriGDiOgniTipo},
+        {"GDCDataCambiata", false, elementoCambiato('G', "DC001064", QStringLiteral("02032002").rightJustified(16)),
+         {kDichiarazione001,
+          valoreG(P1, "DC001064", "modulo 1, certificazione 1 del percipiente", "01032002", "02032002")},
+         valoriGDiOgniTipo},
+        {"GDCCodiceCambiato", false, elementoCambiato('G', "DC001004", QStringLiteral("07").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DC001004", "modulo 1, certificazione 1 del percipiente", "5", "7")},
+         valoriGDiOgniTipo},
+        {"GDCTestoCambiato", false, elementoCambiato('G', "DC001017", QStringLiteral("CCM").leftJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DC001017", "modulo 1, certificazione 1 del percipiente", "CCN", "CCM")},
+         valoriGDiOgniTipo},
+        {"GDCSezione2Cambiata", false, elementoCambiato('G', "DC002029", QStringLiteral("02012002").rightJustified(16)),
+         {kDichiarazione001,
+          valoreG(P1, "DC002029", "modulo 1, certificazione 1 del percipiente", "01012002", "02012002")},
+         valoriGDiOgniTipo},
+        {"GDCSezione2DellaSecondaCertificazione", false,
+         elementoCambiato('G', "DC005028", QStringLiteral("ABD").leftJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DC005028", "modulo 1, certificazione 2 del percipiente", "ABC", "ABD")},
+         valoriGDiOgniTipo},
+        {"GDDImportoCambiato", false, elementoCambiato('G', "DD001002", QStringLiteral("260").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DD001002", "modulo 1", "250,00", "260,00")}, valoriGDiOgniTipo},
+        {"GDDSegnoSpostato", false, elementoCambiato('G', "DD001036", QString(), "DD001037"),
+         {kDichiarazione001, valoreG(P1, "DD001036", "modulo 1", "1", "nessun valore")}, valoriGDiOgniTipo},
+        {"GDDDataCambiata", false, elementoCambiato('G', "DD001072", QStringLiteral("1603").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DD001072", "modulo 1", "1503", "1603")}, valoriGDiOgniTipo},
+        {"GDDCodiceCambiato", false, elementoCambiato('G', "DD001001", QStringLiteral("04").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DD001001", "modulo 1", "3", "4")}, valoriGDiOgniTipo},
+        {"GDDTestoCambiato", false, elementoCambiato('G', "DD001024", QStringLiteral("H502").leftJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DD001024", "modulo 1", "H501", "H502")}, valoriGDiOgniTipo},
+        {"GControlloCollaborazioneESottoUnEuro", false, nullptr, {numero("DC001059", "100"), numero("DD001009", "1")},
+         collaborazioneESottoUnEuro},
+        {"GDCCollaborazioneSpostata", false, elementoCambiato('G', "DC001059", QString(), "DC001011"),
+         {kDichiarazione001,
+          QStringLiteral("la riga del percipiente ") + P1 +
+              QStringLiteral(" (quadro DC), elemento DC001011 (modulo 1, certificazione 1 del percipiente), vale nessun "
+                             "valore in archivio e 100,00 nel file")},
+         collaborazioneESottoUnEuro},
+        {"GDDSottoUnEuroSpostato", false, elementoCambiato('G', "DD001009", QString(), "DD001013"),
+         {kDichiarazione001, valoreG(P1, "DD001009", "modulo 1", "1", "nessun valore")}, collaborazioneESottoUnEuro},
         {"AUCertificazioneMancante", false,
          [](QString &record) {
              if (record.startsWith(QStringLiteral("H") + CFD1)) {
