@@ -141,9 +141,11 @@ int RicaricaDichiarazione::Stato::totaleDaMostrare()
         return int(terne.size());
     righeLette[0].reset();
     righeLette[1].reset();
-    return int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE "
-                                        "CFD = ? AND substr(CAMPO, 1, 1) IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN "
-                                        "('DA000000', 'AU000000'))"),
+    const QString certificazioni = QStringLiteral("SELECT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE %1 AND substr(CAMPO, 2, 8) "
+                                                  "NOT IN ('DA000000', 'AU000000')");
+    return int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 UNION %2)")
+                             .arg(certificazioni.arg(righeStaged(QStringLiteral("'G'"))),
+                                  certificazioni.arg(righeStaged(QStringLiteral("'H'")))),
                          {o.cfd})
                    .toInt());
 }

@@ -366,13 +366,13 @@ struct RicaricaDichiarazione::Stato {
     // table's own order is that order, with no sort.
     std::unique_ptr<db::Cursor> righe(QChar tipo)
     {
-        return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND "
-                                            "substr(CAMPO, 1, 1) = ? ORDER BY rowid"),
+        return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE %1 ORDER BY rowid")
+                                 .arg(righeStaged(QStringLiteral("?2"))),
                              {o.cfd, QString(tipo)});
     }
     bool haRighe(QChar tipo)
     {
-        return !db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = ? LIMIT 1"),
+        return !db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE %1 LIMIT 1").arg(righeStaged(QStringLiteral("?2"))),
                           {o.cfd, QString(tipo)})
                     .isNull();
     }
