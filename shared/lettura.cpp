@@ -993,13 +993,6 @@ QString righeStaged(const QString &tipo)
         .arg(kParti, tipo);
 }
 
-std::int64_t righeNelTratto(db::Database &db, const QString &cfd, QChar tipo)
-{
-    return db.scalar(QStringLiteral("SELECT ULTIMA - PRIMA + 1 FROM %1 WHERE CFD = ? AND TIPO = ?").arg(kParti),
-                     {cfd, QString(tipo)})
-        .toInt();
-}
-
 void Caricamento::inizia()
 {
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));

@@ -145,9 +145,6 @@ std::int64_t primoStraniero(db::Database &db);
 // each declarant's records of each kind, so a look-up steps that stretch of
 // the table alone and no index over every staged row is built.
 QString righeStaged(const QString &tipo);
-// The rows of that stretch for `cfd` and `tipo`: as many as the rows
-// righeStaged picks, or more (0 for none).
-std::int64_t righeNelTratto(db::Database &db, const QString &cfd, QChar tipo);
 
 // Staging of a reload into the handle's private SUPPMAGNETICO.
 class Caricamento {

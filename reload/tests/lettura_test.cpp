@@ -4,6 +4,7 @@
 #include "shared/generi.h"
 #include "shared/controllovalori.h"
 #include "shared/lettura.h"
+#include "reload/dichiarazioni.h"
 #include "reload/tests/filediprova.h"
 
 #include "testsupport/archiviodiprova.h"
@@ -548,7 +549,8 @@ TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
 // The stretch the staging notes for each declarant's records of each kind
 // picks the very rows a search of the whole work table finds, in their
 // order, whatever the declarations, their kinds and records and wherever
-// the file is split into two disks; a refused disk leaves no stretch.
+// the file is split into two disks; the list names the declarants staged,
+// and none once a disk is refused.
 TEST_F(Lettura, IlTrattoDiOgniDichiaranteEDiOgniTipoTrovaLeSueRighe)
 {
     const QStringList dichiaranti{CFD, QStringLiteral("BNCLGU80A01F205X"), QStringLiteral("01234567890"),
@@ -597,7 +599,10 @@ TEST_F(Lettura, IlTrattoDiOgniDichiaranteEDiOgniTipoTrovaLeSueRighe)
             return r;
         };
         std::int64_t trovate = 0;
+        QStringList conRighe;
         for (const QString &cfd : dichiaranti) {
+            if (a.conta("SUPPMAGNETICO", "CFD = ?", {cfd}) > 0)
+                conRighe << cfd;
             for (const QChar tipo : QStringLiteral("BEFGH")) {
                 SCOPED_TRACE((cfd + QLatin1Char(' ') + tipo).toStdString());
                 const QStringList tutte =
@@ -607,12 +612,19 @@ TEST_F(Lettura, IlTrattoDiOgniDichiaranteEDiOgniTipoTrovaLeSueRighe)
                                     .arg(righeStaged(QStringLiteral("?2"))),
                                 cfd, tipo),
                           tutte);
-                EXPECT_GE(righeNelTratto(a.db(), cfd, tipo), tutte.size());
                 trovate += tutte.size();
             }
         }
         EXPECT_EQ(trovate, righe());
         EXPECT_GT(trovate, 0);
+        auto elencati = [&] {
+            QStringList l;
+            for (const QString &riga : LISTADARICARICARE(a.db()))
+                l << ricarica::cfDellaRiga(riga).trimmed();
+            return l;
+        };
+        conRighe.sort();
+        EXPECT_EQ(elencati(), conRighe);
         // A disk refused empties the work table and every stretch with it.
         FileDiProva guasto;
         guasto.A();
@@ -620,9 +632,8 @@ TEST_F(Lettura, IlTrattoDiOgniDichiaranteEDiOgniTipoTrovaLeSueRighe)
         guasto.Z();
         guasto.scrivi(percorso("DISCO3"));
         ASSERT_TRUE(c.caricaFile(percorso("DISCO3")));
-        for (const QString &cfd : dichiaranti)
-            for (const QChar tipo : QStringLiteral("BEFGH"))
-                EXPECT_EQ(righeNelTratto(a.db(), cfd, tipo), 0);
+        EXPECT_EQ(righe(), 0);
+        EXPECT_EQ(elencati(), QStringList());
     }
 }
 
