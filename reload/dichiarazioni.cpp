@@ -29,8 +29,7 @@ QString intestazioneLista()
 QStringList LISTADARICARICARE(db::Database &db)
 {
     QStringList righe;
-    // The declarants the staging noted beside their rows.
-    auto cf = db.openCursor(QStringLiteral("SELECT DISTINCT CFD FROM temp.SUPPMAGNETICO_PARTI ORDER BY CFD"));
+    auto cf = db.openCursor(dichiarantiStaged());
     QStringList codici;
     while (cf->next()) {
         const QString c = taglia(trimBlanks(cf->text(QStringLiteral("CFD"))), 16);

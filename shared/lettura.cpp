@@ -993,6 +993,11 @@ QString righeStaged(const QString &tipo)
         .arg(kParti, tipo);
 }
 
+QString dichiarantiStaged()
+{
+    return QStringLiteral("SELECT DISTINCT CFD FROM %1 ORDER BY CFD").arg(kParti);
+}
+
 void Caricamento::inizia()
 {
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));

@@ -145,6 +145,9 @@ std::int64_t primoStraniero(db::Database &db);
 // each declarant's records of each kind, so a look-up steps that stretch of
 // the table alone and no index over every staged row is built.
 QString righeStaged(const QString &tipo);
+// The query of the declarants staged, each once, by their code: those the
+// staging noted beside their rows.
+QString dichiarantiStaged();
 
 // Staging of a reload into the handle's private SUPPMAGNETICO.
 class Caricamento {
