@@ -29,7 +29,7 @@ QString intestazioneLista()
 QStringList LISTADARICARICARE(db::Database &db)
 {
     QStringList righe;
-    auto cf = db.openCursor(QStringLiteral("SELECT DISTINCT CFD FROM SUPPMAGNETICO ORDER BY CFD"));
+    auto cf = db.openCursor(dichiarantiStaged());
     QStringList codici;
     while (cf->next()) {
         const QString c = taglia(trimBlanks(cf->text(QStringLiteral("CFD"))), 16);
@@ -39,8 +39,8 @@ QStringList LISTADARICARICARE(db::Database &db)
     cf->close();
     for (const QString &cfd : codici) {
         // The first record B of the declaration gives its name.
-        const db::Value b = db.scalar(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' "
-                                                     "ORDER BY SERVIZIO LIMIT 1"),
+        const db::Value b = db.scalar(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE %1 ORDER BY SERVIZIO LIMIT 1")
+                                          .arg(righeStaged(QStringLiteral("'B'"))),
                                       {cfd});
         QString nome = kFrontespizioNonTrovato;
         QChar frontespizio = QLatin1Char('N');
@@ -53,7 +53,7 @@ QStringList LISTADARICARICARE(db::Database &db)
         }
         nome = taglia(trimBlanks(nome), 30);
         auto ha = [&](char tipo) {
-            return db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = ? LIMIT 1"),
+            return db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE %1 LIMIT 1").arg(righeStaged(QStringLiteral("?2"))),
                              {cfd, QString(QLatin1Char(tipo))})
                            .isNull()
                        ? QLatin1Char('N')

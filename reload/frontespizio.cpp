@@ -15,7 +15,7 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
     // order (see righe()), so the search stops at the first one instead of
     // sorting every staged row.
     const db::Value b = db.scalar(
-        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' ORDER BY rowid LIMIT 1"),
+        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE %1 ORDER BY rowid LIMIT 1").arg(righeStaged(QStringLiteral("'B'"))),
         {o.cfd});
     const db::Value rowid =
         db.scalar(QStringLiteral("SELECT rowid FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {o.codazi, o.cfd});

@@ -358,15 +358,6 @@ struct RicaricaDichiarazione::Stato {
             run.avanzamento(esito.certificazioni, std::max(totaleCertificazioni, esito.certificazioni));
     }
 
-    // A staged row of a record G or H as the certification loaders read it.
-    struct RigaCertificazione {
-        QString cfp, seq, campo;
-    };
-    // The staged rows of records G and H (in this order), read by
-    // totaleDaMostrare() when the progress wants the declaration's total:
-    // the loaders then go through the rows counted rather than read them
-    // again. Each is let go once its section is loaded.
-    std::optional<std::vector<RigaCertificazione>> righeLette[2];
     // The certifications of the declaration: its staged G and H rows of
     // distinct agent, payee and number (as the engine's DISTINCT tells them
     // on these columns, trailing blanks aside), agent elements left out.
@@ -377,13 +368,13 @@ struct RicaricaDichiarazione::Stato {
     // table's own order is that order, with no sort.
     std::unique_ptr<db::Cursor> righe(QChar tipo)
     {
-        return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND "
-                                            "substr(CAMPO, 1, 1) = ? ORDER BY rowid"),
+        return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE %1 ORDER BY rowid")
+                                 .arg(righeStaged(QStringLiteral("?2"))),
                              {o.cfd, QString(tipo)});
     }
     bool haRighe(QChar tipo)
     {
-        return !db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = ? LIMIT 1"),
+        return !db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE %1 LIMIT 1").arg(righeStaged(QStringLiteral("?2"))),
                           {o.cfd, QString(tipo)})
                     .isNull();
     }
@@ -569,17 +560,10 @@ struct RicaricaDichiarazione::Stato {
             CFPPREC = cfp;
             elemento(cc, cfp);
         };
-        std::optional<std::vector<RigaCertificazione>> &lette = righeLette[tipo == QLatin1Char('G') ? 0 : 1];
-        if (lette) {
-            for (const RigaCertificazione &r : *lette)
-                passo(r.campo, r.cfp, r.seq);
-            lette.reset();
-        } else {
-            auto c = righe(tipo);
-            while (c->next()) {
-                const QString campo = c->field(3).toText();
-                passo(campo, c->field(1).toText(), c->field(2).toText());
-            }
+        auto c = righe(tipo);
+        while (c->next()) {
+            const QString campo = c->field(3).toText();
+            passo(campo, c->field(1).toText(), c->field(2).toText());
         }
         if (inCorso)
             chiudi();

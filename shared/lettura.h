@@ -139,6 +139,16 @@ QString messaggioGuastoScritto(const GuastoFile &g);
 // of PERCPARCELLE and PERCETTORI.
 std::int64_t primoStraniero(db::Database &db);
 
+// The condition that picks, in SUPPMAGNETICO, the staged rows of the
+// declarant bound as ?1 and of the record kind `tipo` (an SQL expression of
+// one letter: "?2", "'B'"). The staging notes the first and the last row of
+// each declarant's records of each kind, so a look-up steps that stretch of
+// the table alone and no index over every staged row is built.
+QString righeStaged(const QString &tipo);
+// The query of the declarants staged, each once, by their code: those the
+// staging noted beside their rows.
+QString dichiarantiStaged();
+
 // Staging of a reload into the handle's private SUPPMAGNETICO.
 class Caricamento {
 public:

@@ -4,6 +4,7 @@
 #include "shared/generi.h"
 #include "shared/controllovalori.h"
 #include "shared/lettura.h"
+#include "reload/dichiarazioni.h"
 #include "reload/tests/filediprova.h"
 
 #include "testsupport/archiviodiprova.h"
@@ -543,6 +544,97 @@ TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
     ASSERT_FALSE(c.caricaFile(percorso("DISCO2")));
     EXPECT_EQ(staged(), unoSolo);
     EXPECT_TRUE(staged().join('\n').contains("SAN GIOVANNI IN PERSICETO"));
+}
+
+// The stretch the staging notes for each declarant's records of each kind
+// picks the very rows a search of the whole work table finds, in their
+// order, whatever the declarations, their kinds and records and wherever
+// the file is split into two disks; the list names the declarants staged,
+// and none once a disk is refused.
+TEST_F(Lettura, IlTrattoDiOgniDichiaranteEDiOgniTipoTrovaLeSueRighe)
+{
+    const QStringList dichiaranti{CFD, QStringLiteral("BNCLGU80A01F205X"), QStringLiteral("01234567890"),
+                                  QStringLiteral("VRDLGU80A01F205X")};
+    const QStringList percipienti{QStringLiteral("AGNTEE80A01F205X"), QStringLiteral("NRIGNN75B02L219K")};
+    std::mt19937 caso(96);
+    auto quanti = [&](int n) { return int(caso() % unsigned(n + 1)); };
+    for (int giro = 0; giro < 12; ++giro) {
+        SCOPED_TRACE(giro);
+        FileDiProva f;
+        f.A();
+        for (const QString &cfd : dichiaranti) {
+            if (quanti(3) == 0)
+                continue;
+            if (quanti(1))
+                f.B(cfd);
+            for (int r = quanti(2); r > 0; --r)
+                f.elementi('E', cfd, 1, QString(), {el("ST002001", "012002"), num("ST002002", "1500")});
+            for (int m = 1, n = quanti(3); m <= n; ++m)
+                for (int r = quanti(1) + 1; r > 0; --r)
+                    f.elementi('G', cfd, m, percipienti[m % 2], {el("DA001002", "BIANCHI"), num("DB001001", "1000")});
+            for (int m = 1, n = quanti(2); m <= n; ++m)
+                f.elementi('H', cfd, m, percipienti[m % 2], {el("AU001002", "VERDI"), num("AU001019", "1500")});
+        }
+        const qsizetype dati = f.m_record.size() - 1;
+        // Disk 1 ends after `taglio` records of data, disk 2 holds the rest.
+        const qsizetype taglio = 1 + qsizetype(caso() % unsigned(dati));
+        FileDiProva d1, d2;
+        d1.A();
+        d1.m_record << f.m_record.mid(1, taglio);
+        d1.Z();
+        d2.A();
+        d2.m_record << f.m_record.mid(1 + taglio);
+        d2.Z();
+        d1.scrivi(percorso("DISCO1"));
+        d2.scrivi(percorso("DISCO2"));
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO2")));
+        auto cerca = [&](const QString &sql, const QString &cfd, QChar tipo) {
+            QStringList r;
+            auto q = a.db().openCursor(sql, {cfd, QString(tipo)});
+            while (q->next())
+                r << q->field(0).toText();
+            return r;
+        };
+        std::int64_t trovate = 0;
+        QStringList conRighe;
+        for (const QString &cfd : dichiaranti) {
+            if (a.conta("SUPPMAGNETICO", "CFD = ?", {cfd}) > 0)
+                conRighe << cfd;
+            for (const QChar tipo : QStringLiteral("BEFGH")) {
+                SCOPED_TRACE((cfd + QLatin1Char(' ') + tipo).toStdString());
+                const QStringList tutte =
+                    cerca(QStringLiteral("SELECT rowid FROM SUPPMAGNETICO WHERE CFD = ?1 AND substr(CAMPO, 1, 1) = ?2 ORDER BY rowid"),
+                          cfd, tipo);
+                EXPECT_EQ(cerca(QStringLiteral("SELECT rowid FROM SUPPMAGNETICO WHERE %1 ORDER BY rowid")
+                                    .arg(righeStaged(QStringLiteral("?2"))),
+                                cfd, tipo),
+                          tutte);
+                trovate += tutte.size();
+            }
+        }
+        EXPECT_EQ(trovate, righe());
+        EXPECT_GT(trovate, 0);
+        auto elencati = [&] {
+            QStringList l;
+            for (const QString &riga : LISTADARICARICARE(a.db()))
+                l << ricarica::cfDellaRiga(riga).trimmed();
+            return l;
+        };
+        conRighe.sort();
+        EXPECT_EQ(elencati(), conRighe);
+        // A disk refused empties the work table and every stretch with it.
+        FileDiProva guasto;
+        guasto.A();
+        guasto.elementi('G', CFD, 1, percipienti[0], {el("XX001001", "1")});
+        guasto.Z();
+        guasto.scrivi(percorso("DISCO3"));
+        ASSERT_TRUE(c.caricaFile(percorso("DISCO3")));
+        EXPECT_EQ(righe(), 0);
+        EXPECT_EQ(elencati(), QStringList());
+    }
 }
 
 // Each kind's modules run 1, 2, 3 in every declaration: a record goes on
