@@ -15,7 +15,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -509,12 +508,19 @@ namespace {
 QString rigaListaDi(QStringView codazi, QStringView cfp, std::initializer_list<QStringView> nome, std::int64_t conteggio)
 {
     constexpr qsizetype kCodazi = 3, kCodice = 16, kNome = 45, kSpazio = 12;
-    char numero[8];
+    // The count right-aligned in four, "****" past 9999.
+    char numero[4] = {' ', ' ', ' ', ' '};
     QLatin1StringView conto("Nessuna");
-    if (conteggio > 9999)
+    if (conteggio > 9999 || conteggio < -999) {
         conto = QLatin1StringView("****");
-    else if (conteggio != 0)
-        conto = QLatin1StringView(numero, std::snprintf(numero, sizeof numero, "%4lld", static_cast<long long>(conteggio)));
+    } else if (conteggio != 0) {
+        int i = 4;
+        for (std::int64_t n = conteggio < 0 ? -conteggio : conteggio; n > 0; n /= 10)
+            numero[--i] = char('0' + n % 10);
+        if (conteggio < 0)
+            numero[--i] = '-';
+        conto = QLatin1StringView(numero, 4);
+    }
     QString r(kCodazi + 1 + kCodice + 1 + kNome + kSpazio + conto.size(), Qt::Uninitialized);
     QChar *o = r.data();
     // `t` cut or blank-filled to `larghezza`.

@@ -123,6 +123,9 @@ TEST_F(ListaLavoroAutonomo, ConteggioTroppoLargo)
 {
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 12345).mid(78), q("****"));
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 9999).mid(78), q("9999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 10).mid(78), q("  10"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), -999).mid(78), q("-999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), -1000).mid(78), q("****"));
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("NOME MOLTO LUNGO ").repeated(4), 1).size(), 82);
 }
 
