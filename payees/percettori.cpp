@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace kv {
@@ -112,29 +113,53 @@ QString GestionePercettori::rigaErede(const QString &perc1Deceduto, const QStrin
 
 namespace {
 
-// The text of field `c` of the cursor's row appended to `out` as field().toText()
-// gives it, without a text of its own for each field: plain ASCII (nearly
-// every field) is copied as it is.
-void aggiungiCampo(QString &out, const db::Cursor &q, int c, bool togliBianchi = false)
-{
-    const std::optional<QByteArrayView> b = q.textBytes(c);
-    if (!b) {
-        const QString t = q.field(c).toText();
-        out += togliBianchi ? trimBlanks(QStringView(t)) : QStringView(t);
-        return;
+// Field `c` of the cursor's row as field().toText() gives it, blanks at
+// either end left out when asked: plain ASCII (nearly every field) as the
+// engine's bytes, without a text of its own; anything else as a text.
+struct CampoDellaRiga {
+    QByteArrayView ascii;
+    QString testo;
+    bool eAscii = true;
+
+    void leggi(const db::Cursor &q, int c, bool togliBianchi = false)
+    {
+        const std::optional<QByteArrayView> b = q.textBytes(c);
+        if (!b) {
+            const QString t = q.field(c).toText();
+            impostaTesto(togliBianchi ? trimBlanks(QStringView(t)) : QStringView(t));
+            return;
+        }
+        QByteArrayView v = *b;
+        if (togliBianchi) {
+            while (!v.isEmpty() && v.front() == ' ')
+                v = v.sliced(1);
+            while (!v.isEmpty() && v.back() == ' ')
+                v.chop(1);
+        }
+        if (std::all_of(v.begin(), v.end(), [](char ch) { return uchar(ch) < 0x80; })) {
+            ascii = v;
+            eAscii = true;
+        } else {
+            impostaTesto(QString::fromUtf8(v));
+        }
     }
-    QByteArrayView v = *b;
-    if (togliBianchi) {
-        while (!v.isEmpty() && v.front() == ' ')
-            v = v.sliced(1);
-        while (!v.isEmpty() && v.back() == ' ')
-            v.chop(1);
+    qsizetype size() const { return eAscii ? ascii.size() : testo.size(); }
+    // Copies at most `quanti` characters to `o`; returns the end.
+    QChar *copia(QChar *o, qsizetype quanti) const
+    {
+        if (eAscii)
+            return std::transform(ascii.begin(), ascii.begin() + std::min(quanti, ascii.size()), o,
+                                  [](char ch) { return QChar(QLatin1Char(ch)); });
+        return std::copy(testo.begin(), testo.begin() + std::min(quanti, testo.size()), o);
     }
-    if (std::all_of(v.begin(), v.end(), [](char c) { return uchar(c) < 0x80; }))
-        out += QLatin1StringView(v.data(), v.size());
-    else
-        out += QString::fromUtf8(v);
-}
+
+private:
+    void impostaTesto(QStringView t)
+    {
+        testo = t.toString();
+        eAscii = false;
+    }
+};
 
 // An heir's line with the deceased's code as stored, which orders the heirs
 // of one deceased before the list's order.
@@ -174,16 +199,31 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
     // heir or payee is in neither.
     struct Percettore {
         QString riga;
-        QString chiave;     // the code without blanks, as the heirs name it
+        // The code without blanks, as the heirs name it: in the line from
+        // `inizio` unless cut there to sixteen, then in `chiaveLunga`.
+        qsizetype inizio = 0, lunghezza = 0;
+        QString chiaveLunga;
         qsizetype nome = 0; // where the name starts in the line
+        QStringView chiave() const
+        {
+            return chiaveLunga.isNull() ? QStringView(riga).sliced(inizio, lunghezza) : QStringView(chiaveLunga);
+        }
     };
-    std::vector<Percettore> percettori;
-    QHash<QString, std::vector<Erede>> eredi;
+    // In blocks of their own, never one block moved and grown: a large
+    // block is mapped afresh at every list and its pages faulted in again
+    // (a run of the payee benchmark 1,800 page faults against 4,800-12,100).
+    std::deque<Percettore> percettori;
+    // The heirs by the deceased's code they name, trimmed: the key a view of
+    // the first heir's stored code, whose text stays where it is while the
+    // heirs are moved about. Each line written once at its final length, no
+    // text made for a key: 20 lists of 5,000 payees 0.139 -> 0.112 s of processor.
+    QHash<QStringView, std::vector<Erede>> eredi;
     {
         auto q = db().openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_11, PERC_13 FROM PERCETTORI "
                                                 "WHERE CODAZI = ?") +
                                      ordine(o),
                                  {codazi});
+        CampoDellaRiga azienda, codice, cognome, nome;
         while (q->next()) {
             bool erede = false;
             if (const std::optional<QByteArrayView> m = q->textBytes(4))
@@ -191,28 +231,34 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
             else if (q->field(4).isNull())
                 continue;
             // The line: company, code blank-filled or cut to sixteen, name.
-            QString riga;
-            riga.reserve(64);
-            aggiungiCampo(riga, *q, 0);
-            riga += QLatin1Char(' ');
-            const qsizetype inizio = riga.size();
-            aggiungiCampo(riga, *q, 1, true);
-            QString chiave = erede ? QString() : riga.sliced(inizio);
-            if (riga.size() - inizio > 16)
-                riga.truncate(inizio + 16);
-            else
-                riga.resize(inizio + 16, QLatin1Char(' '));
-            riga += QLatin1Char(' ');
-            const qsizetype nome = riga.size();
-            aggiungiCampo(riga, *q, 2);
-            riga += QLatin1Char(' ');
-            aggiungiCampo(riga, *q, 3);
+            azienda.leggi(*q, 0);
+            codice.leggi(*q, 1, true);
+            cognome.leggi(*q, 2);
+            nome.leggi(*q, 3);
+            constexpr qsizetype kCodice = 16;
+            const qsizetype inizio = azienda.size() + 1;
+            const qsizetype inizioNome = inizio + kCodice + 1;
+            QString riga(inizioNome + cognome.size() + 1 + nome.size(), Qt::Uninitialized);
+            QChar *out = azienda.copia(riga.data(), azienda.size());
+            *out++ = QLatin1Char(' ');
+            out = std::fill_n(codice.copia(out, kCodice), kCodice - std::min(kCodice, codice.size()), QLatin1Char(' '));
+            *out++ = QLatin1Char(' ');
+            out = cognome.copia(out, cognome.size());
+            *out++ = QLatin1Char(' ');
+            nome.copia(out, nome.size());
             if (erede) {
                 const db::Value perc13 = q->field(5);
-                const QString testo = perc13.toText();
-                eredi[trimBlanks(testo)].push_back({std::move(riga), testo, perc13.isNull()});
+                Erede e{std::move(riga), perc13.toText(), perc13.isNull()};
+                const QStringView chiave = trimBlanks(QStringView(e.perc13));
+                eredi[chiave].push_back(std::move(e));
             } else {
-                percettori.push_back({std::move(riga), std::move(chiave), nome});
+                Percettore &p = percettori.emplace_back();
+                p.riga = std::move(riga);
+                p.inizio = inizio;
+                p.lunghezza = std::min(kCodice, codice.size());
+                if (codice.size() > kCodice)
+                    p.chiaveLunga = codice.eAscii ? QString::fromLatin1(codice.ascii) : codice.testo;
+                p.nome = inizioNome;
             }
         }
     }
@@ -221,13 +267,20 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
             std::stable_sort(it->begin(), it->end(), primaDi);
 
     righe.reserve(righe.size() + qsizetype(percettori.size()) + 2 * qsizetype(eredi.size()));
-    for (const Percettore &p : percettori) {
-        righe << p.riga;
-        const auto it = eredi.isEmpty() ? eredi.constEnd() : eredi.constFind(p.chiave);
-        if (it != eredi.constEnd()) {
-            const QString erede = QString(21, QLatin1Char(' ')) + QStringLiteral("EREDE DI ") + p.riga.sliced(p.nome);
-            for (const Erede &e : *it)
-                righe << e.riga << erede;
+    for (Percettore &p : percettori) {
+        const auto it = eredi.isEmpty() ? eredi.end() : eredi.find(p.chiave());
+        if (it != eredi.end()) {
+            const QStringView nominativo = QStringView(p.riga).sliced(p.nome);
+            QString erede;
+            erede.reserve(30 + nominativo.size());
+            erede.fill(QLatin1Char(' '), 21);
+            erede += QLatin1String("EREDE DI ");
+            erede += nominativo;
+            righe << std::move(p.riga);
+            for (Erede &e : *it)
+                righe << std::move(e.riga) << erede;
+        } else {
+            righe << std::move(p.riga);
         }
         ++esaminati;
         if (avanzamento)

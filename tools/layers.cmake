@@ -1,10 +1,13 @@
 # Only the window libraries, whose sources all sit in a ui/ folder, may link
 # Qt Widgets or Print Support: the work below the windows is tested without a
 # display, and one library reaching for a widget would bring the windows into
-# every program and test that links it. Configuration stops at a library
-# that does, naming the links through which it gets there.
+# every program and test that links it. Nor may the work link Qt Gui, but
+# for the libraries named as drawing images of their own (GUI_ALLOWED).
+# Configuration stops at a library that does, naming the links through
+# which it gets there.
 
 set(KV_WINDOW_MODULES Qt6::Widgets Qt6::PrintSupport Qt::Widgets Qt::PrintSupport)
+set(KV_GUI_MODULES Qt6::Gui Qt::Gui)
 
 # True when every source of the target lies in a ui/ folder.
 function(_kv_is_window_library target out)
@@ -28,10 +31,10 @@ function(_kv_is_window_library target out)
   set(${out} ${window} PARENT_SCOPE)
 endfunction()
 
-# The chain of links from `target` to Qt Widgets or Print Support
-# ("a -> b -> Qt6::Widgets"), or "" when it links neither, through the
-# libraries built here and the imported ones alike.
-function(_kv_window_link target out)
+# The chain of links from `target` to one of `modules` ("a -> b ->
+# Qt6::Widgets"), or "" when it links none, through the libraries built
+# here and the imported ones alike.
+function(_kv_window_link target modules out)
   set(queue ${target})
   set(seen ${target})
   set(chain_${target} ${target})
@@ -51,7 +54,7 @@ function(_kv_window_link target out)
       elseif(link MATCHES "\\$<")
         continue()
       endif()
-      if(link IN_LIST KV_WINDOW_MODULES)
+      if(link IN_LIST modules)
         set(${out} "${chain_${t}} -> ${link}" PARENT_SCOPE)
         return()
       endif()
@@ -92,12 +95,17 @@ function(_kv_work_libraries dir out)
 endfunction()
 
 function(kv_check_window_layers dir)
+  cmake_parse_arguments(L "" "" "GUI_ALLOWED" ${ARGN})
   _kv_work_libraries(${dir} libraries)
   foreach(t ${libraries})
-    _kv_window_link(${t} chain)
+    set(modules ${KV_WINDOW_MODULES})
+    if(NOT t IN_LIST L_GUI_ALLOWED)
+      list(APPEND modules ${KV_GUI_MODULES})
+    endif()
+    _kv_window_link(${t} "${modules}" chain)
     if(chain)
       message(FATAL_ERROR "Library ${t} is not a window library (its sources are not all in a ui/ folder) "
-                          "but links Qt Widgets or Print Support: ${chain}")
+                          "but links Qt Gui, Widgets or Print Support: ${chain}")
     endif()
   endforeach()
 endfunction()
@@ -105,8 +113,11 @@ endfunction()
 # Nor does the work below the windows reach for the display through Qt Gui:
 # one ctest entry per library outside ui/ fails when the library needs the
 # application of a display, a screen, the cursor or a widget (the print
-# model's images and fonts are no display).
+# model's images and fonts are no display), and one more for each but the
+# GUI_ALLOWED when it needs any of Qt Gui's images, painting or fonts: what
+# it calls, whatever its links say.
 function(kv_check_display_symbols dir)
+  cmake_parse_arguments(L "" "" "GUI_ALLOWED" ${ARGN})
   _kv_work_libraries(${dir} libraries)
   foreach(t ${libraries})
     get_target_property(type ${t} TYPE)
@@ -114,6 +125,11 @@ function(kv_check_display_symbols dir)
       add_test(NAME display_symbols_${t} COMMAND ${CMAKE_NM} -C -u $<TARGET_FILE:${t}>)
       set_tests_properties(display_symbols_${t} PROPERTIES
         FAIL_REGULAR_EXPRESSION "QGuiApplication|QWidget|QScreen|QCursor")
+      if(NOT t IN_LIST L_GUI_ALLOWED)
+        add_test(NAME gui_symbols_${t} COMMAND ${CMAKE_NM} -C -u $<TARGET_FILE:${t}>)
+        set_tests_properties(gui_symbols_${t} PROPERTIES FAIL_REGULAR_EXPRESSION
+          "[^A-Za-z_]Q(Gui[A-Za-z]*|Image|Pixmap|Painter|Font|Color|Pen|Brush|Icon|Transform|Region|Polygon|PageSize|PageLayout|PdfWriter|TextDocument|KeySequence)[^A-Za-z]")
+      endif()
     endif()
   endforeach()
 endfunction()

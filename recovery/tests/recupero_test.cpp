@@ -180,6 +180,26 @@ TEST_F(Recupero, FeePayeeListInEitherOrder)
     EXPECT_TRUE(perNome[2].startsWith(CF2));
 }
 
+// A code in small letters is the same code as in capitals: of two rows of
+// the previous year that differ only so, the first is copied and the second
+// is skipped as already there, in the same run; so is a code the current
+// archive holds with blanks on its right.
+TEST_F(Recupero, LoStessoCodiceDueVolteNellaStessaCopia)
+{
+    a.percettorePrecedente(CF1.toLower(), "ROSSI", "MARIO");
+    a.percettorePrecedente(CF1, "ROSSI", "ALTRO");
+    a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE");
+    a.aggiungi("PERCPARCELLE", {{"CFP", CF3 + q("   ")}, {"APARC_1", "VERDI ATTUALE"}});
+    apri(TipoRecupero::Percettori);
+
+    const EsitoCopia e = g->copia(g->lista(0));
+    EXPECT_EQ(e.selezionate, 3);
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(e.scartate, 2);
+    EXPECT_EQ(a.db().scalar(q("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {CF1}).toInt(), 1);
+    EXPECT_EQ(a.db().scalar(q("SELECT COUNT(*) FROM PERCPARCELLE")).toInt(), 2);
+}
+
 TEST_F(Recupero, ThreeSelectedOneExisting)
 {
     a.percettorePrecedente(CF1, "ROSSI", "MARIO");

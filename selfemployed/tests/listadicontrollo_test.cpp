@@ -123,7 +123,38 @@ TEST_F(ListaLavoroAutonomo, ConteggioTroppoLargo)
 {
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 12345).mid(78), q("****"));
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 9999).mid(78), q("9999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 10).mid(78), q("  10"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), -999).mid(78), q("-999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), -1000).mid(78), q("****"));
     EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("NOME MOLTO LUNGO ").repeated(4), 1).size(), 82);
+}
+
+// Each line counts its own payee's certifications under the company it
+// names, whatever the lines' order and however often a payee comes back;
+// the agent's certifications are not the declarant's.
+TEST_F(ListaLavoroAutonomo, RigheInOgniOrdineERipetute)
+{
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kAcme);
+    a.certificazione(q("010"), kCfs, kRossi);
+    const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0];
+    const ChiaveCertificazioni k = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+    const QStringList lista = g.LISTAPERCETTORI(k, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
+    ASSERT_EQ(lista.size(), 2);
+    const QString &acme = lista[0], &rossi = lista[1];
+    const QStringList righe = {rossi, acme, rossi, q("010") + rossi.mid(3), acme};
+    const EsitoListaDiControllo e = g.listaDiControllo(p, righe, k, testataDichiarazione(a.db(), riga));
+    ASSERT_TRUE(e.stampata);
+    EXPECT_EQ(e.totale, 2 + 1 + 2 + 0 + 1);
+    EXPECT_EQ(e.percettori, 5);
+    const QString lineaRossi = q("001 RSSGNN80A01H501U ") + q("ROSSI GIOVANNI").leftJustified(45) + QString(12, ' ');
+    const QString lineaAcme = q("001 01234567890      ") + q("ACME SPA ").leftJustified(45) + QString(12, ' ');
+    const QStringList t = p.textStrings();
+    ASSERT_EQ(t.size(), 15);
+    EXPECT_EQ(t.mid(7, 5), (QStringList{lineaRossi + q("   2"), lineaAcme + q("   1"), lineaRossi + q("   2"),
+                                        lineaRossi + q("Nessuna"), lineaAcme + q("   1")}));
+    EXPECT_EQ(t[13], q("Totale certificazioni presenti 6"));
 }
 
 TEST_F(ListaLavoroAutonomo, StampanteGuasta)
