@@ -144,20 +144,12 @@ public:
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
         m_integraAllInizio = integra();
-        senzaRegole();
     }
-    // The case's own handle still writes without the archive's relations
-    // (some fixtures write a row before its parent): regoleAttive() turns
-    // them on, as every program's handle has them, for a case that holds
-    // to them; the archive such a case leaves is checked at its end.
-    void regoleAttive() { db().execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
-    void senzaRegole() { db().execute(QStringLiteral("PRAGMA foreign_keys = OFF")); }
     // An archive that is already there (one a program process uses).
     explicit ArchivioDiProva(const QString &percorsoEsistente) : m_percorso(percorsoEsistente)
     {
         archivio.DBArchivio = db::Database::open(m_percorso);
         m_integraAllInizio = integra();
-        senzaRegole();
     }
     // Whatever a case under the relations wrote, the archive it leaves is
     // whole: the integrity query and the engine's own check of every

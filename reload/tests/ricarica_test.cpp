@@ -328,7 +328,6 @@ TEST_F(Ricarica, CertificazioneSenzaQuadroDADiUnPercipienteNonInArchivio)
 TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
 {
     frontespizio();
-    a.regoleAttive();
     const struct {
         const char *cfp;
         QStringList elementi;
@@ -826,7 +825,6 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
             arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
             righe.commit();
         }
-        arch.regoleAttive();
         FileDiProva f;
         f.A();
         f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}, {firmatario.da, m(QStringLiteral("RSSGPP50A01H501Z"))}});
