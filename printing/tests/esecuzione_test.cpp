@@ -111,6 +111,7 @@ TEST_F(Esecuzione, ModuliDelQuadroST)
 
 TEST_F(Esecuzione, StagingDipendentiModuliECertificati)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_2", "LAURA"}, {"PERC_11", "D"}});
     a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_2", "GIUSEPPE"}, {"PERC_11", "X"}});
     a.percettore(q("001"), q("ZZZZZZ00A00Z000Z"), {{"PERC_1", "EREDE"}, {"PERC_11", "E"}, {"PERC_13", CFP2}});
@@ -174,9 +175,14 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
     std::mt19937 caso(770);
     const auto uno = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(caso)); };
     int seq = 0;
+    a.frontespizio(q("001"), CFD1);
+    a.frontespizio(q("002"), CFD2);
     for (int giro = 0; giro < 6; ++giro) {
-        a.db().execute(q("DELETE FROM PERCETTORI"));
-        a.db().execute(q("DELETE FROM QUADROLDIP1"));
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
+            a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
+        // Heirs whose deceased is no payee of the company, by any key: an
+        // older archive's rows, which the archive's rule now refuses.
+        RigheFuoriRegola fuori(a.db());
         std::set<QString> presi; // the payees' codes, as the unique key tells them apart
         for (int i = 0; i < 40; ++i) {
             const bool erede = uno(2) == 0;
@@ -200,6 +206,7 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
         // A payee of another company with a code his heirs could take.
         a.percettore(q("002"), q("RSS"), {{"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, q("RSS"), ++seq);
+        fuori.commit();
 
         // The order the archive gives: each payee, then each of his heirs
         // as a selection of them finds them; each with his certifications.
@@ -237,6 +244,8 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
 
 TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.frontespizio(q("002"), CFD2);
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
     a.percettore(q("002"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
@@ -261,6 +270,9 @@ TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
 // own table and field, nothing else marked.
 TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.percettore(q("001"), CFP1);
+    a.percettoreParcelle(CFP2);
     for (int seq : {1, 2, 5})
         a.certificatoDip(q("001"), CFD1, CFD1, CFP1, seq);
     for (int seq : {3, 4})
@@ -681,11 +693,20 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
         const char *nome;
         std::function<void()> prepara;
         QString perche; // empty: printed
+        bool senzaPercettore = false; // the certification hangs on no payee
     };
     a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2);
     const QString X = q("ZZZZZZ00A00Z000Z");
+    // An heir whose deceased is no payee of the company, as an older
+    // archive keeps it: the archive's rule now refuses it.
+    const auto eredeFuoriRegola = [&](const QString &deceduto, const char *tipo) {
+        RigheFuoriRegola fuori(a.db());
+        a.percettore(q("001"), X, {{"PERC_11", tipo}, {"PERC_13", deceduto}});
+        fuori.commit();
+    };
     const Caso casi[] = {
-        {"erede senza deceduto", [&] { a.percettore(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", "NESSUNO"}}); },
+        {"erede senza deceduto", [&] { eredeFuoriRegola(q("NESSUNO"), "E"); },
          q("il percipiente e' un erede e il deceduto (PERC_13) 'NESSUNO' non e' un percipiente della ditta 001")},
         {"erede di un erede",
          [&] {
@@ -696,12 +717,12 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
         {"erede di un deceduto d'altra ditta",
          [&] {
              a.percettore(q("002"), CFP2, {{"PERC_11", "X"}});
-             a.percettore(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
+             eredeFuoriRegola(CFP2, "e");
          },
          q("il percipiente e' un erede e il deceduto (PERC_13) '") + CFP2 + q("' non e' un percipiente della ditta 001")},
         {"senza tipo", [&] { a.percettore(q("001"), X, {{"PERC_1", "NULLO"}}); },
          q("il percipiente non ha il tipo (PERC_11)")},
-        {"senza anagrafica", [&] {}, q("il percipiente non e' nell'anagrafica dei percipienti della ditta 001")},
+        {"senza anagrafica", [&] {}, q("il percipiente non e' nell'anagrafica dei percipienti della ditta 001"), true},
         {"erede minuscolo sotto il deceduto",
          [&] {
              a.percettore(q("001"), CFP2, {{"PERC_11", "X"}});
@@ -711,12 +732,18 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
             a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
         a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
         c.prepara();
-        a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
+        if (c.senzaPercettore) {
+            // Only an older archive keeps a certification without its payee.
+            RigheFuoriRegola fuori(a.db());
+            a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
+            fuori.commit();
+        } else
+            a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
         messaggi.clear();
         RecordingPrinter carta;
         run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});
@@ -732,11 +759,16 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
             << messaggi.texts()[0].toStdString();
         EXPECT_TRUE(messaggi.texts()[0].endsWith(q(" n. 2 (ditta 001): ") + c.perche)) << messaggi.texts()[0].toStdString();
     }
-    // A certification filed under a company code of no company of the return.
-    for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+    // A certification filed under a company code of no company of the
+    // return, as an older archive keeps it.
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
         a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
-    a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 1);
+    {
+        RigheFuoriRegola fuori(a.db());
+        a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 1);
+        fuori.commit();
+    }
     messaggi.clear();
     RecordingPrinter carta;
     run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});

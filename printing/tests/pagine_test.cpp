@@ -87,16 +87,22 @@ std::vector<Atteso> frontespizioTestaSeconda()
 // other columns the same entry was read from before.
 TEST_F(Pagine, CampoDellaVoceComeDalSuoNome)
 {
-    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 7);
-    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}});
+    // A linked company's certification: its keys differ from one another.
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("002"), CFS1, q("001"));
+    a.percettore(q("002"), CFP1, {{"PERC_1", "BIANCHI"}});
+    a.certificatoDip(q("002"), CFD1, CFS1, CFP1, 7);
     QStringList nomi;
     for (const db::Column &c : a.db().tableInfo(q("QUADROLDIP1")).columns)
         nomi << c.name;
     {
+        // Every field a value of its own; the keys keep the rows they hang on.
+        const QStringList chiavi = {q("CODAZI"), q("CFD"), q("CFS"), q("CFP")};
         db::Transaction tr(a.db());
-        for (int i = 0; i < nomi.size(); ++i) // every field a value of its own
-            a.db().execute(q("UPDATE QUADROLDIP1 SET %1 = ?").arg(nomi[i]),
-                           {i % 3 == 0 ? db::Value(q("T%1").arg(i)) : db::Value(i + 0.5)});
+        for (int i = 0; i < nomi.size(); ++i)
+            if (!chiavi.contains(nomi[i], Qt::CaseInsensitive))
+                a.db().execute(q("UPDATE QUADROLDIP1 SET %1 = ?").arg(nomi[i]),
+                               {i % 3 == 0 ? db::Value(q("T%1").arg(i)) : db::Value(i + 0.5)});
         tr.commit();
     }
     QStringList rovescio = nomi, meta;
@@ -231,6 +237,7 @@ class PagineDipendente : public Pagine {
 protected:
     void SetUp() override
     {
+        a.frontespizio(q("001"), CFD1);
         a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHISSIMI DELLA TORRE ALTA"}, {"PERC_2", "LAURA MARIA GIOVANNA B"},
                                       {"PERC_3", "F"}, {"PERC_4", "19800401"}, {"PERC_5", "SAN GIOVANNI IN PERSICETO DI BOLOGNA"},
                                       {"PERC_6", "BO"}, {"PERC_7", "BO"}, {"PERC_8", "VIA DEI MILLE"}, {"PERC_9", "BO"},
@@ -251,7 +258,10 @@ TEST_F(PagineDipendente, Pagina1OgniCampo)
     QList<QByteArray> nomi;
     for (int k : importi)
         nomi << QStringLiteral("LDIP1_%1").arg(k).toLatin1();
-    a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 5, {{"LDIP1_6", "1"}, {"LDIP1_4", 44}, {"LDIP1_59", "59"},
+    // A linked company's certification, its payee moved to the company.
+    a.sostituto(q("002"), CFS1, q("001"));
+    a.db().execute(q("UPDATE PERCETTORI SET CODAZI = ?"), {q("002")});
+    a.certificatoDip(q("002"), CFD1, CFS1, CFP1, 5, {{"LDIP1_6", "1"}, {"LDIP1_4", 44}, {"LDIP1_59", "59"},
                                                     {"LDIP1_63", "TESTO63"}, {"LDIP1_30", "1"}, {"LDIP1_31", 31},
                                                     {"LDIP1_37", "TESTO37"}, {"LDIP1_38", "2"}, {"LDIP1_39", "3"},
                                                     {"LDIP1_56", 56}});
