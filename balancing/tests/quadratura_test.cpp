@@ -395,7 +395,9 @@ TEST(TotalizzaChiaviDiOgniSorta, ComeIlJoinSulleChiavi)
                 nonImporti.push_back({tra(0, n - 1), tra(0, 3), tra(0, 29)});
         std::vector<Certificato> certificati;
         {
-            db::Transaction tr(a.db());
+            // Records of no payee or company the archive holds, by any of
+            // these keys: as an older archive or another tool left them.
+            RigheFuoriRegola tr(a.db());
             for (int c = 0; c < n; ++c) {
                 // In runs of three companies, two with one code.
                 const Certificato cert{societa[(c / 60) % 3].first, societa[(c / 60) % 3].second,
