@@ -51,10 +51,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
     const Caso casi[] = {
         {"erede senza deceduto",
          [](ArchivioStampa &a) {
-             // As an older archive keeps him: the rule refuses an heir of no payee.
-             RigheFuoriRegola fuori(a.db());
-             a.percettore(q("001"), X, {{"PERC_1", "VERDI"}, {"PERC_11", "E"}, {"PERC_13", DEFUNTO}});
-             fuori.commit();
+             a.eredeFuoriRegola(q("001"), X, {{"PERC_1", "VERDI"}, {"PERC_11", "E"}, {"PERC_13", DEFUNTO}});
          },
          Esclusione::EredeSenzaDefunto,
          q("il percipiente e' un erede e il deceduto (PERC_13) '") + DEFUNTO + q("' non e' un percipiente della ditta 001")},

@@ -221,6 +221,8 @@ TEST_F(Totalizza, IlPrimoCampoSenzaValoreFermaLInsieme)
 TEST_F(Totalizza, Autonomo)
 {
     a.frontespizio(q("001"), CFD1);
+    a.percettoreParcelle(PA);
+    a.percettoreParcelle(PB);
     for (int i = 0; i < 3; ++i)
         a.certificatoAut(q("001"), CFD1, CFD1, PB, 3 - i, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}, {"LAUT_3", "1"},
                                                            {"LAUT_4", 500.25}, {"LAUT_7", 0.1 * (i + 1)}, {"LAUT_13", -2.5}});

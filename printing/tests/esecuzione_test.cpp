@@ -76,6 +76,7 @@ protected:
     // as the single-return list shows them, the run set on their kind.
     QStringList treAutonomiNellaLista()
     {
+        a.frontespizio(q("001"), CFD1);
         a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
         for (int seq = 1; seq <= 3; ++seq)
             a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
@@ -88,6 +89,7 @@ protected:
 
 TEST_F(Esecuzione, ModuliDelQuadroST)
 {
+    a.frontespizio(q("001"), CFD1);
     a.sostituto(q("007"), CFS1, q("001"));
     a.sostituto(q("008"), CFP2, q("001"));
     for (int i = 1; i <= 13; ++i)
@@ -97,7 +99,12 @@ TEST_F(Esecuzione, ModuliDelQuadroST)
     prep.calcola_moduli(riga1(), q("QUADROST"));
     EXPECT_EQ(stato.nmodulotot, 3);
     // 24 rows alone: 2; the lower-case name counts the same.
-    a.db().execute(q("DELETE FROM ANAGSOSTITUTI"));
+    {
+        db::Transaction t(a.db());
+        a.db().execute(q("DELETE FROM QUADROST WHERE CODAZI <> '001'"));
+        a.db().execute(q("DELETE FROM ANAGSOSTITUTI"));
+        t.commit();
+    }
     for (int i = 14; i <= 24; ++i)
         a.rigaST(q("001"), CFD1, CFD1, i);
     stato.nmodulotot = 0;
@@ -296,10 +303,16 @@ TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
 
 TEST_F(Esecuzione, StagingAutonomi)
 {
+    a.frontespizio(q("001"), CFD2);
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
     a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 1, {{"LAUT_14", "S"}});
     a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 2);
-    a.certificatoAut(q("001"), CFD2, CFD2, CFP2, 3); // no fee payee: staged, no line
+    {
+        // No fee payee, as only an older archive keeps it: staged, no line.
+        RigheFuoriRegola fuori(a.db());
+        a.certificatoAut(q("001"), CFD2, CFD2, CFP2, 3);
+        fuori.commit();
+    }
     a.sostituto(q("007"), CFS1, q("001"));
     a.certificatoAut(q("007"), CFD2, CFS1, CFP1, 4);
     stato.dadovetutti = 1;
@@ -631,8 +644,8 @@ TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
 TEST_F(EsecuzioneDipendenti, EredeSenzaDecedutoLasciatoFuoriEDetto)
 {
     applicazione();
-    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
-                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.eredeFuoriRegola(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                         {"PERC_13", "MNCPLA40A01F205X"}});
     a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
     QTemporaryDir cartella;
     const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
@@ -663,8 +676,8 @@ protected:
 // their rule and the others with the failure that lost them.
 TEST_F(EsecuzioneDipendenti, FileNonScrittoOgniCertificazioneNominata)
 {
-    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
-                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.eredeFuoriRegola(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                         {"PERC_13", "MNCPLA40A01F205X"}});
     a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
     StampanteDiscoPieno pieno;
     run.STAMPATUTTI(pieno, {riga1()}, {false, true, false, false, false});
@@ -698,15 +711,8 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
     a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
     a.frontespizio(q("002"), CFD2);
     const QString X = q("ZZZZZZ00A00Z000Z");
-    // An heir whose deceased is no payee of the company, as an older
-    // archive keeps it: the archive's rule now refuses it.
-    const auto eredeFuoriRegola = [&](const QString &deceduto, const char *tipo) {
-        RigheFuoriRegola fuori(a.db());
-        a.percettore(q("001"), X, {{"PERC_11", tipo}, {"PERC_13", deceduto}});
-        fuori.commit();
-    };
     const Caso casi[] = {
-        {"erede senza deceduto", [&] { eredeFuoriRegola(q("NESSUNO"), "E"); },
+        {"erede senza deceduto", [&] { a.eredeFuoriRegola(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", "NESSUNO"}}); },
          q("il percipiente e' un erede e il deceduto (PERC_13) 'NESSUNO' non e' un percipiente della ditta 001")},
         {"erede di un erede",
          [&] {
@@ -717,7 +723,7 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
         {"erede di un deceduto d'altra ditta",
          [&] {
              a.percettore(q("002"), CFP2, {{"PERC_11", "X"}});
-             eredeFuoriRegola(CFP2, "e");
+             a.eredeFuoriRegola(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
          },
          q("il percipiente e' un erede e il deceduto (PERC_13) '") + CFP2 + q("' non e' un percipiente della ditta 001")},
         {"senza tipo", [&] { a.percettore(q("001"), X, {{"PERC_1", "NULLO"}}); },
@@ -873,6 +879,7 @@ TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
 // return named, as the whole return is: no job, no mark written.
 TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
     for (int seq = 1; seq <= 2; ++seq)
         a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
@@ -971,7 +978,7 @@ TEST_F(EsecuzioneDipendenti, CartaGuastaAMetaOgniCertificazioneNonStampataNomina
         a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
     a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
     a.percettore(q("002"), CFP1, {{"PERC_1", "NERI"}, {"PERC_11", "D"}});
-    a.percettore(q("002"), X, {{"PERC_1", "ROSSI"}, {"PERC_11", "E"}, {"PERC_13", "NESSUNO"}});
+    a.eredeFuoriRegola(q("002"), X, {{"PERC_1", "ROSSI"}, {"PERC_11", "E"}, {"PERC_13", "NESSUNO"}});
     a.certificatoDip(q("002"), CFD2, CFD2, CFP1, 21);
     a.certificatoDip(q("002"), CFD2, CFD2, X, 22);
     a.certificatoAut(q("002"), CFD2, CFD2, CFP1, 23);

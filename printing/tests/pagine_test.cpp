@@ -499,6 +499,8 @@ TEST_F(PagineDipendente, Pagina4ImportoMancante)
 
 TEST_F(Pagine, AutonomoOgniCampo)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("007"), CFS1, q("001"));
     a.percettoreParcelle(CFP2, {{"APARC_1", "VERDISSIMI DELLE ROSE BIANCHE E"}, {"APARC_2", "GIUSEPPE ANTONIO MAR"},
                                 {"APARC_3", "M"}, {"APARC_4", "19650412"}, {"APARC_5", "ROMA"}, {"APARC_6", "RM"},
                                 {"APARC_7", "MILANO"}, {"APARC_8", "MI"}, {"APARC_9", "03"},
@@ -534,6 +536,7 @@ TEST_F(Pagine, AutonomoOgniCampo)
 
 TEST_F(Pagine, AutonomoEsteroSenzaCodiceFiscale)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettoreParcelle(CFP2, {{"APARC_14", "036"}});
     a.certificatoAut(q("001"), CFD1, CFD1, CFP2, 3);
     a.aggiungi(q("TABAPPOSTAMPA"), {{"ncomunicaz", 1}, {"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1},
@@ -556,6 +559,7 @@ protected:
 
 TEST_F(PagineST, TrediciRigheDuePagine)
 {
+    a.frontespizio(q("001"), CFD1);
     for (int i = 1; i <= 13; ++i)
         a.rigaST(q("001"), CFD1, CFD1, i, {{"ST_1", QStringLiteral("2002%1").arg(i <= 12 ? i : 0, 2, 10, QLatin1Char('0'))},
                                             {"ST_2", i * 100.0}, {"ST_10", QStringLiteral("1%1").arg(i, 3, 10, QLatin1Char('0'))},
@@ -597,6 +601,8 @@ TEST_F(PagineST, TrediciRigheDuePagine)
 
 TEST_F(PagineST, SocietaCollegataVentiquattroRighe)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("007"), CFS1, q("001"));
     for (int i = 1; i <= 24; ++i)
         a.rigaST(q("007"), CFD1, CFS1, i, {{"ST_1", "200201"}, {"ST_10", QStringLiteral("%1").arg(1000 + i)}});
     stato.NPROGRMODULO = 2; // pages of the declarant before
@@ -624,6 +630,7 @@ TEST_F(PagineST, SocietaCollegataVentiquattroRighe)
 
 TEST_F(Pagine, SXRighePresentiEMancanti)
 {
+    a.frontespizio(q("001"), CFD1);
     a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "1234,56"}, {"SX_2", "2"}, {"SX_3", ""}, {"SX_9", "1"}});
     for (int i = 2; i <= 31; ++i) {
         if (i == 5)
