@@ -196,18 +196,10 @@ public:
         }
         const QString sql =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(','));
-        // Outside a transaction the row commits alone, under the relations.
-        // A fixture's row written before its parent (a starting archive
-        // listed in its own order) is still taken, without them, and the
-        // archive is then not checked at the end of the case: such a
-        // fixture writes its parents first or in one transaction.
-        try {
-            db().execute(sql, valori);
-        } catch (const db::DbError &e) {
-            if (e.code() != db::ErrMissingParent || db().transactionDepth() > 0)
-                throw;
-            scriviFuoriRegola(db(), sql, valori);
-        }
+        // Under the relations, as every program writes: a row before its
+        // parent is refused (a fixture writes its parents first, or all its
+        // rows in one transaction, or says where it writes a broken shape).
+        db().execute(sql, valori);
     }
 
     // Rows of a table matching a condition with bound values.
