@@ -410,8 +410,14 @@ TEST_F(Controllo, AnAgentsCodeMayChangeFiscalCodeWithItsDeclarant)
 // them: importing one of the two again overwrites it, and adds no third.
 TEST_F(Controllo, AnArchiveHoldingAFiscalCodeTwiceTakesEitherDeclarationAgain)
 {
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+    {
+        // No screen stores a fiscal code on a second cover page: an older
+        // release's archive did.
+        RigheFuoriRegola vecchio(a.db());
+        a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+        a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+        vecchio.commit();
+    }
     const EsitoImport e = importa(fileBuoni());
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 2);

@@ -24,6 +24,8 @@ protected:
     {
         ScritturaDiProva::SetUp();
         db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+        // The declaration the certifications hang on.
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}});
     }
     void certificazione(const char *codazi, const QString &cfs, const QString &cfp, int seq,
                         kv::test::ArchivioDiProva::Campi campi)
@@ -285,15 +287,24 @@ TEST_F(RecordH, ChiavePiuLungaDelCampoFermaLElenco)
         {"UPDATE QUADROLAUT SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
         {"UPDATE QUADROLAUT SET CFD = CFD || '      '", "CFD", nullptr},
         {"UPDATE QUADROLAUT SET CFS = CFS || '      '", "CFS", nullptr},
-        {"UPDATE QUADROLAUT SET CFP = CFP || 'X'", "CFP", nullptr},
-        {"UPDATE QUADROLAUT SET CFP = '\xc3\x80' || substr(CFP, 2)", nullptr, "1 001 \xc3\x80" "NCLGU80B02F205X 1 N"},
+        {"UPDATE PERCPARCELLE SET CFP = CFP || 'X'; UPDATE QUADROLAUT SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"UPDATE PERCPARCELLE SET CFP = '\xc3\x80' || substr(CFP, 2); UPDATE QUADROLAUT SET CFP = '\xc3\x80' || "
+         "substr(CFP, 2)",
+         nullptr, "1 001 \xc3\x80" "NCLGU80B02F205X 1 N"},
     };
-    percipiente(P1, {{"APARC_1", "Bianchi"}});
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.sql);
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        percipiente(P1, {{"APARC_1", "Bianchi"}});
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
-        db().execute(QString::fromUtf8(k.sql));
+        {
+            // A payee's key changed with its certifications' in one commit.
+            db::Transaction tr(db());
+            for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
+                db().execute(sql);
+            tr.commit();
+        }
         if (!k.campo) {
             EXPECT_NO_THROW(scrittura::ESTRAILAVAUT(c));
             EXPECT_EQ(elenco(), QStringList{QString::fromUtf8(k.elenco)});
@@ -484,8 +495,8 @@ TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
     using Campi = kv::test::ArchivioDiProva::Campi;
     auto prova = [&](const char *nome, Campi perc, Campi cert, const char *elemento) {
         SCOPED_TRACE(nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, perc);
         certificazione("001", CFD, P1, 1, cert);
@@ -525,8 +536,8 @@ TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, {{"APARC_1", "BIANCHI"}});
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}});
@@ -571,8 +582,8 @@ TEST_F(RecordH, TestiDelPercipiente)
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, {{"APARC_1", k.testo}});
         percipiente(P3, {{"APARC_1", k.testo}});

@@ -218,13 +218,15 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
     const Caso casi[] = {
         {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'SS'", "stampato", nullptr},
         {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'S'", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 S"},
-        {"UPDATE PERCETTORI SET CFP = CFP || 'X'; UPDATE QUADROLDIP1 SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) SELECT CODAZI, CFP || 'X', PERC_11 FROM PERCETTORI; "
+         "UPDATE QUADROLDIP1 SET CFP = CFP || 'X'",
+         "CFP", nullptr},
         {"UPDATE QUADROLDIP1 SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
         {"UPDATE QUADROLDIP1 SET CFD = CFD || '      '", "CFD", nullptr},
         {"UPDATE QUADROLDIP1 SET CFS = CFS || '      '", "CFS", nullptr},
         {"UPDATE QUADROLDIP1 SET CFS = CFS || '     '", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 N"},
-        {"UPDATE PERCETTORI SET CFP = '\xc3\x80' || substr(CFP, 2); UPDATE QUADROLDIP1 SET CFP = '\xc3\x80' || "
-         "substr(CFP, 2)",
+        {"INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) SELECT CODAZI, '\xc3\x80' || substr(CFP, 2), PERC_11 FROM "
+         "PERCETTORI; UPDATE QUADROLDIP1 SET CFP = '\xc3\x80' || substr(CFP, 2)",
          nullptr, "1 001 01234567890 \xc3\x80" "AAAAA80A01H501A 1 N"},
     };
     for (const Caso &k : casi) {
@@ -232,8 +234,13 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
         Fixture f;
         f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
         f.propria(QStringLiteral("AAAAAA80A01H501A"), 1);
-        for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
-            f.ar.db().execute(sql);
+        {
+            // A payee of the new key and its certification's rows in one commit.
+            db::Transaction tr(f.ar.db());
+            for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
+                f.ar.db().execute(sql);
+            tr.commit();
+        }
         Codificatore c(f.stato, f.deposito, &f.ar.archivio);
         if (!k.campo) {
             EXPECT_NO_THROW(f.g.ESTRAILAVDIP(c));
