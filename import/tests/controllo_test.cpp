@@ -240,7 +240,9 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
     for (const CasoMalformato &c : casi) {
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
-        archivio.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"SEQ", "001"}});
+        // Another declaration, kept whatever the files hold.
+        archivio.aggiungi("FRONTESPIZIO", {{"CODAZI", "099"}, {"CFD", "ALTRADICZZZZZZZZ"}});
+        archivio.aggiungi("QUADROSX", {{"CODAZI", "099"}, {"CFD", "ALTRADICZZZZZZZZ"}, {"SEQ", "001"}});
         Files f = fileBuoni();
         c.prepara(f, archivio);
         ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));

@@ -822,7 +822,7 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
     const auto archivioDa = [&](ArchivioDiProva &arch, bool minuscolo) {
         const auto m = [&](const QString &t) { return minuscolo ? t.toLower() : t; };
         {
-            RigheFuoriRegola righe(arch.db());
+            db::Transaction righe(arch.db());
             arch.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
             arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
             righe.commit();

@@ -1231,9 +1231,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), CFD1}},
         CasoArchivio{"STDiUnaDittaNonCollegata",
                      [](auto &a, auto &) {
+                         kv::test::RigheFuoriRegola altroStrumento(a.db());
                          a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1},
                                                                  {"CFS", "VRDLGU70A01H501X"}, {"SEQ", 9},
                                                                  {"ST_1", "200204"}, {"ST_2", 5.0}, {"ST_10", "1001"}});
+                         altroStrumento.commit();
                      },
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), QStringLiteral("VRDLGU70A01H501X")}},
         // Section SX: a second row goes out at its rigo; a row whose number
@@ -1288,9 +1290,11 @@ INSTANTIATE_TEST_SUITE_P(
                          certificazioneG(a);
                          const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", "VRDLGU70A01H501X"},
                                             {"CFP", P1}, {"SEQ", 7}};
+                         kv::test::RigheFuoriRegola altroStrumento(a.db());
                          a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 300.0}});
                          for (int n = 2; n <= 4; ++n)
                              a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+                         altroStrumento.commit();
                      },
                      {QStringLiteral("VRDLGU70A01H501X"), P1}},
         // Certifications filed with an empty CFS (as an earlier release
@@ -1320,8 +1324,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
         CasoArchivio{"AUDellAgenteConCfsVuoto",
                      [](auto &a, auto &) {
+                         kv::test::RigheFuoriRegola vecchia(a.db());
                          a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", ""}, {"CFP", P1},
                                                                    {"SEQ", 9}, {"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+                         vecchia.commit();
                          eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
                      },
                      {},
@@ -1874,6 +1880,10 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
     const QString P3 = QStringLiteral("VRDLGU81C03F205Y");
     a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "008"}, {"CFS", CFD1}, {"ASOST_10", "001"}});
     const auto certificazione = [&](const char *codazi, const QString &cfs, const QString &cfp, int seq, double importo) {
+        // An empty CFS, as an earlier release stored it, is no company's key.
+        std::optional<kv::test::RigheFuoriRegola> vecchia;
+        if (cfs.isEmpty())
+            vecchia.emplace(a.db());
         if (a.conta(QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI = ?1 AND CFP = ?2"),
                     {QString::fromLatin1(codazi), cfp}) == 0)
             a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
@@ -1881,6 +1891,8 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
         a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", importo}});
         for (int n = 2; n <= 4; ++n)
             a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+        if (vecchia)
+            vecchia->commit();
     };
     certificazione("009", AG, P1, 1, 301.0);
     certificazione("001", QString(), P1, 2, 102.0);

@@ -24,8 +24,7 @@ protected:
     {
         ScritturaDiProva::SetUp();
         db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
-        // The declaration the certifications hang on.
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}});
+        dichiarazione();
     }
     void certificazione(const char *codazi, const QString &cfs, const QString &cfp, int seq,
                         kv::test::ArchivioDiProva::Campi campi)
@@ -231,7 +230,12 @@ TEST_F(RecordH, CertificazioneFuoriElencoFermaLElenco)
         percipiente(P1, {{"APARC_1", "Bianchi"}});
         agente();
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
-        certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+        {
+            // No company holds the key it is filed under.
+            kv::test::RigheFuoriRegola vecchia(db());
+            certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+            vecchia.commit();
+        }
         if (!k.motivo) {
             scrittura::ESTRAILAVAUT(c);
             EXPECT_EQ(elenco(), (QStringList{QStringLiteral("1 001 ") + P1 + QStringLiteral(" 1 N"),
@@ -370,6 +374,7 @@ TEST_F(RecordH, ModuliNellOrdineDellElenco)
     certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
     certificazione("001", CFD, P1, 2, {{"LAUT_1", "B"}});
     certificazione("001", CFD, P4, 3, {{"LAUT_1", "C"}});
+    agente();
     certificazione("002", AG1, P1, 1, {{"LAUT_1", "D"}});
     struct Riga {
         const char *codazi;
@@ -434,7 +439,12 @@ TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)
 
 TEST_F(RecordH, PercipienteMancanteFermaLaScrittura)
 {
-    certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+    {
+        // Its payee's row deleted under it, as an older program could.
+        kv::test::RigheFuoriRegola vecchia(db());
+        certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+        vecchia.commit();
+    }
     scrittura::ESTRAILAVAUT(c);
     try {
         scrittura::LAVAUTONOMO(c);
