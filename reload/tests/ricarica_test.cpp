@@ -627,8 +627,10 @@ TEST_F(Ricarica, SenzaCodiciLiberiIlSostitutoNonSiCreaENullaCambia)
 {
     {
         db::Transaction tr(a.db());
-        for (int c = 1; c <= 999; ++c)
-            a.aggiungi("FRONTESPIZIO", {{"CODAZI", QString::number(c).rightJustified(3, '0')}, {"CFD", c == 1 ? CFD : "X"}});
+        for (int c = 1; c <= 999; ++c) {
+            const QString codazi = QString::number(c).rightJustified(3, '0');
+            a.aggiungi("FRONTESPIZIO", {{"CODAZI", codazi}, {"CFD", c == 1 ? CFD : QStringLiteral("X") + codazi}});
+        }
         tr.commit();
     }
     carica([](FileDiProva &f) {
@@ -820,7 +822,7 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
     const auto archivioDa = [&](ArchivioDiProva &arch, bool minuscolo) {
         const auto m = [&](const QString &t) { return minuscolo ? t.toLower() : t; };
         {
-            RigheFuoriRegola righe(arch.db());
+            db::Transaction righe(arch.db());
             arch.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
             arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
             righe.commit();
