@@ -43,13 +43,13 @@ public:
             percettore(q(az), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_2", "LAURA"}, {"PERC_11", "D"}, {"PERC_3", "F"}});
             percettore(q(az), CFP2, {{"PERC_1", "VERDI"}, {"PERC_2", "GIUSEPPE"}, {"PERC_11", "A"}, {"PERC_3", "M"}});
         }
-        certificatoDip(q("001"), CFD1, CFD1, CFP1, 1, {{"LDIP1_1", 28500.0}});
-        certificatoDip(q("002"), CFD2, CFD2, CFP1, 2);
-        certificatoAut(q("001"), CFD1, CFD1, CFP2, 3, {{"LAUT_4", 1500.75}});
         percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}, {"APARC_4", "00000000"},
                                   {"APARC_9", "00"}, {"APARC_14", "000"}});
         percettoreParcelle(CFP2, {{"APARC_1", "VERDI"}, {"APARC_2", "GIUSEPPE"}, {"APARC_4", "00000000"},
                                   {"APARC_9", "00"}, {"APARC_14", "000"}});
+        certificatoDip(q("001"), CFD1, CFD1, CFP1, 1, {{"LDIP1_1", 28500.0}});
+        certificatoDip(q("002"), CFD2, CFD2, CFP1, 2);
+        certificatoAut(q("001"), CFD1, CFD1, CFP2, 3, {{"LAUT_4", 1500.75}});
         rigaST(q("001"), CFD1, CFD1, 1, {{"ST_1", "200201"}});
         rigaSX(q("001"), CFD1, q("1"));
         aggiungi(q("ANAFORNMAGNETICO"), {{"CODFORNITORE", "001"}, {"FORN_1", "2"}, {"FORN_12", "STUDIO ASSOCIATO"}});

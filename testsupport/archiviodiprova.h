@@ -144,20 +144,12 @@ public:
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
         m_integraAllInizio = integra();
-        senzaRegole();
     }
-    // The case's own handle still writes without the archive's relations
-    // (some fixtures write a row before its parent): regoleAttive() turns
-    // them on, as every program's handle has them, for a case that holds
-    // to them; the archive such a case leaves is checked at its end.
-    void regoleAttive() { db().execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
-    void senzaRegole() { db().execute(QStringLiteral("PRAGMA foreign_keys = OFF")); }
     // An archive that is already there (one a program process uses).
     explicit ArchivioDiProva(const QString &percorsoEsistente) : m_percorso(percorsoEsistente)
     {
         archivio.DBArchivio = db::Database::open(m_percorso);
         m_integraAllInizio = integra();
-        senzaRegole();
     }
     // Whatever a case under the relations wrote, the archive it leaves is
     // whole: the integrity query and the engine's own check of every
@@ -204,18 +196,10 @@ public:
         }
         const QString sql =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(','));
-        // Outside a transaction the row commits alone, under the relations.
-        // A fixture's row written before its parent (a starting archive
-        // listed in its own order) is still taken, without them, and the
-        // archive is then not checked at the end of the case: such a
-        // fixture writes its parents first or in one transaction.
-        try {
-            db().execute(sql, valori);
-        } catch (const db::DbError &e) {
-            if (e.code() != db::ErrMissingParent || db().transactionDepth() > 0)
-                throw;
-            scriviFuoriRegola(db(), sql, valori);
-        }
+        // Under the relations, as every program writes: a row before its
+        // parent is refused (a fixture writes its parents first, or all its
+        // rows in one transaction, or says where it writes a broken shape).
+        db().execute(sql, valori);
     }
 
     // Rows of a table matching a condition with bound values.

@@ -537,6 +537,8 @@ TEST_F(Sostituti, ApostrofoNelCodiceFiscale)
     t[as::Prov] = q("AQ");
     t[as::Indirizzo] = q("VIA DELL'ORSO 1");
     ASSERT_TRUE(g.MEMORIZZADATI(e.chiave, t, true, {}).memorizzato);
+    a.percettore(q("030"), q("PERCE"));
+    a.aggiungi(q("PERCPARCELLE"), {{"CFP", q("PERCE")}});
     a.righeQuadri(q("030"), CFD1, cf, q("PERCE"));
 
     m.clear();

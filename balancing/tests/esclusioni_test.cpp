@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 using namespace kv;
 using namespace kv::test;
@@ -23,14 +24,20 @@ const QString X = QStringLiteral("RSSGNN90A01F205Z");
 const QString DEFUNTO = QStringLiteral("MNCPLA40A01F205X");
 
 // The return of company 001: a sound certification of payee CFP1 (number
-// 1), then number 2 of payee X, whose rows each case sets.
-void archivio(ArchivioStampa &a, const std::function<void(ArchivioStampa &)> &percipiente)
+// 1), then number 2 of payee X, whose rows each case sets; without his row
+// (`senzaPercipiente`) as only an older archive keeps it.
+void archivio(ArchivioStampa &a, const std::function<void(ArchivioStampa &)> &percipiente, bool senzaPercipiente)
 {
     a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1, {{"LDIP1_1", 1000.0}});
     percipiente(a);
+    std::optional<RigheFuoriRegola> fuori;
+    if (senzaPercipiente)
+        fuori.emplace(a.db());
     a.certificatoDip(q("001"), CFD1, CFD1, X, 2, {{"LDIP1_1", 500.0}});
+    if (fuori)
+        fuori->commit();
 }
 
 TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
@@ -44,7 +51,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
     const Caso casi[] = {
         {"erede senza deceduto",
          [](ArchivioStampa &a) {
-             a.percettore(q("001"), X, {{"PERC_1", "VERDI"}, {"PERC_11", "E"}, {"PERC_13", DEFUNTO}});
+             a.eredeFuoriRegola(q("001"), X, {{"PERC_1", "VERDI"}, {"PERC_11", "E"}, {"PERC_13", DEFUNTO}});
          },
          Esclusione::EredeSenzaDefunto,
          q("il percipiente e' un erede e il deceduto (PERC_13) '") + DEFUNTO + q("' non e' un percipiente della ditta 001")},
@@ -64,7 +71,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
         // The shared reading, asked as a run asks it.
         {
             ArchivioStampa a;
-            archivio(a, c.percipiente);
+            archivio(a, c.percipiente, c.tipo == Esclusione::SenzaPercipiente);
             const MotivoEsclusione m =
                 motivoEsclusione(a.db(), q("QUADROLDIP1"), q("001"), CFD1, {q("001"), CFD1, X});
             EXPECT_EQ(m.tipo, c.tipo.value_or(Esclusione::FuoriElenco));
@@ -74,7 +81,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
         // other named after them.
         {
             ArchivioStampa a;
-            archivio(a, c.percipiente);
+            archivio(a, c.percipiente, c.tipo == Esclusione::SenzaPercipiente);
             a.db().makePrivate(q("TABAPPOSTAMPA"));
             StatoStampa stato;
             ImmaginiModuli immagini = immaginiDiProva();
@@ -90,7 +97,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
         // The balancing: the certification out of the totals, named.
         {
             ArchivioQuadratura a;
-            archivio(a, c.percipiente);
+            archivio(a, c.percipiente, c.tipo == Esclusione::SenzaPercipiente);
             StatoQuadratura stato;
             stato.NOMESTAMPANTE = q("PROVA (Stampante locale)");
             ImmaginiModuli immagini = immaginiDiProva();
@@ -111,7 +118,7 @@ TEST(Esclusioni, LaStessaRagioneNelleTreUscite)
         // its data.
         {
             ArchivioStampa a;
-            archivio(a, c.percipiente);
+            archivio(a, c.percipiente, c.tipo == Esclusione::SenzaPercipiente);
             QTemporaryDir uscita;
             auto scrittori = invio::creaScrittoriRecord();
             invio::OpzioniGenerazione o;

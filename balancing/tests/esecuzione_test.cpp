@@ -131,6 +131,8 @@ TEST_F(EsecuzioneQuadraturaTest, NienteDaTotalizzareNessunMessaggio)
 TEST_F(EsecuzioneQuadraturaTest, ImportoSenzaValoreFermaSoloIlSuoInsieme)
 {
     a.frontespizio(q("001"), CFD1);
+    a.percettoreParcelle(PA);
+    a.percettoreParcelle(PB);
     for (int i = 1; i <= 3; ++i)
         a.certificatoAut(q("001"), CFD1, CFD1, PA, i, {{"LAUT_4", 100}});
     a.db().execute(q("UPDATE QUADROLAUT SET LAUT_7 = NULL WHERE SEQ = 2"));
@@ -221,8 +223,8 @@ TEST_F(EsecuzioneQuadraturaTest, EredeSenzaDecedutoFuoriDaiTotaliEDetto)
 {
     a.aziendaCompleta();
     const std::array<Totali, 2> prima = Quadratura(a.db()).dipendente(q("001"), CFD1);
-    a.percettore(q("001"), q("HHJERD70A01H501E"), {{"PERC_1", "ROSSI"}, {"PERC_2", "ADA"}, {"PERC_11", "E"},
-                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.eredeFuoriRegola(q("001"), q("HHJERD70A01H501E"), {{"PERC_1", "ROSSI"}, {"PERC_2", "ADA"}, {"PERC_11", "E"},
+                                                         {"PERC_13", "MNCPLA40A01F205X"}});
     a.certificatoDip(q("001"), CFD1, CFD1, q("HHJERD70A01H501E"), 10, {{"LDIP1_1", 1000.5}}, {{"LDIP2_1", 7}});
     const std::array<Totali, 2> dopo = Quadratura(a.db()).dipendente(q("001"), CFD1);
     for (size_t k = 0; k < 4; ++k)

@@ -221,6 +221,8 @@ TEST_F(Totalizza, IlPrimoCampoSenzaValoreFermaLInsieme)
 TEST_F(Totalizza, Autonomo)
 {
     a.frontespizio(q("001"), CFD1);
+    a.percettoreParcelle(PA);
+    a.percettoreParcelle(PB);
     for (int i = 0; i < 3; ++i)
         a.certificatoAut(q("001"), CFD1, CFD1, PB, 3 - i, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}, {"LAUT_3", "1"},
                                                            {"LAUT_4", 500.25}, {"LAUT_7", 0.1 * (i + 1)}, {"LAUT_13", -2.5}});
@@ -395,7 +397,9 @@ TEST(TotalizzaChiaviDiOgniSorta, ComeIlJoinSulleChiavi)
                 nonImporti.push_back({tra(0, n - 1), tra(0, 3), tra(0, 29)});
         std::vector<Certificato> certificati;
         {
-            db::Transaction tr(a.db());
+            // Records of no payee or company the archive holds, by any of
+            // these keys: as an older archive or another tool left them.
+            RigheFuoriRegola tr(a.db());
             for (int c = 0; c < n; ++c) {
                 // In runs of three companies, two with one code.
                 const Certificato cert{societa[(c / 60) % 3].first, societa[(c / 60) % 3].second,

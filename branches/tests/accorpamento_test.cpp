@@ -149,8 +149,13 @@ TEST(RigaAzienda, ColumnsAndNames)
 
 TEST_F(Accorpamento, ListsInCodeOrderWithoutTheAbsorbingCode)
 {
-    // A second cover page with the absorbing code is never offered either.
-    a.societa("001", CFD4, "OMONIMA");
+    // A second cover page with the absorbing code is never offered either
+    // (one the cover page program refuses: an older archive's).
+    {
+        test::RigheFuoriRegola fuori(a.db());
+        a.societa("001", CFD4, "OMONIMA");
+        fuori.commit();
+    }
     const QStringList tutte = g.LISTADICHIARAZIONI();
     ASSERT_EQ(tutte.size(), 5);
     EXPECT_EQ(tutte[0], q("001 RSSMRA70A01H501S ALFA SPA"));

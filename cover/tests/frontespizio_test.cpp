@@ -869,12 +869,18 @@ TEST_F(Ritorno, RicontoDeiPercettori)
     // A linked company's certification filed with an empty CFS, or with
     // the declarant's, is that company's, as the file carries it; one under
     // the declarant's code with a fiscal code no company has is nobody's.
-    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC4"}});
-    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", ""}, {"CFP", "PERC4"}, {"SEQ", 13}});
-    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC5"}});
-    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", CF1}, {"CFP", "PERC5"}, {"SEQ", 14}});
-    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC6"}});
-    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CF1}, {"CFS", "NESSUNADITTA"}, {"CFP", "PERC6"}, {"SEQ", 15}});
+    // Such rows only an older release left: written as it wrote them.
+    {
+        test::RigheFuoriRegola vecchie(a.db());
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC4"}});
+        a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", ""}, {"CFP", "PERC4"}, {"SEQ", 13}});
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC5"}});
+        a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", CF1}, {"CFP", "PERC5"}, {"SEQ", 14}});
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC6"}});
+        a.aggiungi(q("QUADROLDIP1"),
+                   {{"CODAZI", "001"}, {"CFD", CF1}, {"CFS", "NESSUNADITTA"}, {"CFP", "PERC6"}, {"SEQ", 15}});
+        vecchie.commit();
+    }
     EXPECT_EQ(g.contaCertificazioniDipendenti({q("001"), CF1}), 6);
 }
 

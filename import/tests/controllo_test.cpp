@@ -240,7 +240,9 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
     for (const CasoMalformato &c : casi) {
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
-        archivio.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"SEQ", "001"}});
+        // Another declaration, kept whatever the files hold.
+        archivio.aggiungi("FRONTESPIZIO", {{"CODAZI", "099"}, {"CFD", "ALTRADICZZZZZZZZ"}});
+        archivio.aggiungi("QUADROSX", {{"CODAZI", "099"}, {"CFD", "ALTRADICZZZZZZZZ"}, {"SEQ", "001"}});
         Files f = fileBuoni();
         c.prepara(f, archivio);
         ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));
@@ -410,8 +412,14 @@ TEST_F(Controllo, AnAgentsCodeMayChangeFiscalCodeWithItsDeclarant)
 // them: importing one of the two again overwrites it, and adds no third.
 TEST_F(Controllo, AnArchiveHoldingAFiscalCodeTwiceTakesEitherDeclarationAgain)
 {
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+    {
+        // No screen stores a fiscal code on a second cover page: an older
+        // release's archive did.
+        RigheFuoriRegola vecchio(a.db());
+        a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+        a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRAZZZZZZZZZZ"}});
+        vecchio.commit();
+    }
     const EsitoImport e = importa(fileBuoni());
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 2);

@@ -290,23 +290,26 @@ TEST_F(Importa, FourthRecordEndRules)
 // the hand-entered section SX stay.
 TEST_F(Importa, ReimportedReturnIsReplaced)
 {
+    // The fee payee every self-employment certification is of.
+    a.aggiungi("PERCPARCELLE", {{"CFP", "PROZZZZZZZZZZZZZ"}, {"APARC_1", "STUDIO"}});
     auto dichiarazione = [&](const char *codazi, const char *cfd, const char *agente, const char *cfs) {
-        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
+        a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", "P1ZZZZZZZZZZZZZZ"}});
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
             a.aggiungi(t, {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", "P1ZZZZZZZZZZZZZZ"}, {"SEQ", 1}});
+        a.aggiungi("QUADROLAUT", {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", "PROZZZZZZZZZZZZZ"}, {"SEQ", 1}});
         a.aggiungi("QUADROST", {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"SEQ", 1}});
         a.aggiungi("QUADROSX", {{"CODAZI", codazi}, {"CFD", cfd}, {"SEQ", "001"}});
-        a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", "P1ZZZZZZZZZZZZZZ"}});
         a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", agente}, {"CFS", cfs}, {"ASOST_10", codazi}});
-        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
-            a.aggiungi(t, {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "P2ZZZZZZZZZZZZZZ"}, {"SEQ", 2}});
-        a.aggiungi("QUADROST", {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", 2}});
         a.aggiungi("PERCETTORI", {{"CODAZI", agente}, {"CFP", "P2ZZZZZZZZZZZZZZ"}});
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            a.aggiungi(t, {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "P2ZZZZZZZZZZZZZZ"}, {"SEQ", 2}});
+        a.aggiungi("QUADROLAUT", {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "PROZZZZZZZZZZZZZ"}, {"SEQ", 2}});
+        a.aggiungi("QUADROST", {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", 2}});
     };
     a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"FR_3", "VECCHIA"}, {"FR_60", "X"}});
     dichiarazione("001", "RSSMRAZZZZZZZZZZ", "005", "AGENTEZZZZZZZZZZ");
     a.aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", "VRDLCUZZZZZZZZZZ"}});
     dichiarazione("002", "VRDLCUZZZZZZZZZZ", "006", "ALTROAGZZZZZZZZZ");
-    a.aggiungi("PERCPARCELLE", {{"CFP", "PROZZZZZZZZZZZZZ"}, {"APARC_1", "STUDIO"}});
 
     Files f;
     f["FRONTE.TXT"] = fronte("1", "RSSMRAZZZZZZZZZZ");
@@ -463,6 +466,7 @@ TEST_F(Importa, SectionStRowsMarkTheirOwnCoverPage)
 TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)
 {
     a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"FR_3", "VECCHIA"}});
+    a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "OLD"}});
     a.aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"CFS", "RSSMRAZZZZZZZZZZ"}, {"CFP", "OLD"}, {"SEQ", 1}});
     a.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"SEQ", "001"}});
     a.db().execute("CREATE TRIGGER rifiuta BEFORE INSERT ON QUADROLDIP2 WHEN NEW.LDIP2_1 = 999 "

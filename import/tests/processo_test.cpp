@@ -50,6 +50,7 @@ QString contenuto(db::Database &db)
 TEST(ProcessoImport, ImportsTheFolderAnswersTheEndAndReturnsToTheMenu)
 {
     ProcessoDiProva p;
+    p.archivio().aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}});
     p.archivio().aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"SEQ", "001"}});
     auto files = filesDiEsempio(2, 3, 2, 4);
     files["QUADSX.TXT"] = "non letto";

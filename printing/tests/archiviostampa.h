@@ -32,6 +32,14 @@ public:
     {
         aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}}, campi);
     }
+    // An heir whose deceased (PERC_13) is no payee of the company, as an
+    // older archive keeps him: the archive's rule refuses him now.
+    void eredeFuoriRegola(const QString &codazi, const QString &cfp, Campi campi)
+    {
+        RigheFuoriRegola fuori(db());
+        percettore(codazi, cfp, campi);
+        fuori.commit();
+    }
     void percettoreParcelle(const QString &cfp, Campi campi = {})
     {
         aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", cfp}}, campi);

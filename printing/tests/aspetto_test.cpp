@@ -163,6 +163,10 @@ protected:
     void SetUp() override
     {
         applicazione();
+        // The return the self-employment certification is filed in: company
+        // 001, linked to declaration 002 of the fixture's declarant.
+        a.frontespizio(QStringLiteral("002"), QString(16, QLatin1Char('9')));
+        a.sostituto(QStringLiteral("001"), CFS1, QStringLiteral("002"));
         larghezza = larghezzaDaArchivio(a.db());
         for (const Modulo &m : moduli()) {
             std::vector<Casella> c = caselle(m, larghezza, etichettaVoce);
@@ -545,6 +549,10 @@ protected:
     void SetUp() override
     {
         applicazione();
+        // The return the self-employment certification is filed in: company
+        // 001, linked to declaration 002 of the fixture's declarant.
+        a.frontespizio(QStringLiteral("002"), QString(16, QLatin1Char('9')));
+        a.sostituto(QStringLiteral("001"), CFS1, QStringLiteral("002"));
         larghezza = larghezzaDaArchivio(a.db());
         auto t = a.db().openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         for (; !t->eof(); t->moveNext())

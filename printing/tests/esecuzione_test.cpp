@@ -76,6 +76,7 @@ protected:
     // as the single-return list shows them, the run set on their kind.
     QStringList treAutonomiNellaLista()
     {
+        a.frontespizio(q("001"), CFD1);
         a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
         for (int seq = 1; seq <= 3; ++seq)
             a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
@@ -88,6 +89,7 @@ protected:
 
 TEST_F(Esecuzione, ModuliDelQuadroST)
 {
+    a.frontespizio(q("001"), CFD1);
     a.sostituto(q("007"), CFS1, q("001"));
     a.sostituto(q("008"), CFP2, q("001"));
     for (int i = 1; i <= 13; ++i)
@@ -97,7 +99,12 @@ TEST_F(Esecuzione, ModuliDelQuadroST)
     prep.calcola_moduli(riga1(), q("QUADROST"));
     EXPECT_EQ(stato.nmodulotot, 3);
     // 24 rows alone: 2; the lower-case name counts the same.
-    a.db().execute(q("DELETE FROM ANAGSOSTITUTI"));
+    {
+        db::Transaction t(a.db());
+        a.db().execute(q("DELETE FROM QUADROST WHERE CODAZI <> '001'"));
+        a.db().execute(q("DELETE FROM ANAGSOSTITUTI"));
+        t.commit();
+    }
     for (int i = 14; i <= 24; ++i)
         a.rigaST(q("001"), CFD1, CFD1, i);
     stato.nmodulotot = 0;
@@ -111,6 +118,7 @@ TEST_F(Esecuzione, ModuliDelQuadroST)
 
 TEST_F(Esecuzione, StagingDipendentiModuliECertificati)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_2", "LAURA"}, {"PERC_11", "D"}});
     a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_2", "GIUSEPPE"}, {"PERC_11", "X"}});
     a.percettore(q("001"), q("ZZZZZZ00A00Z000Z"), {{"PERC_1", "EREDE"}, {"PERC_11", "E"}, {"PERC_13", CFP2}});
@@ -174,9 +182,14 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
     std::mt19937 caso(770);
     const auto uno = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(caso)); };
     int seq = 0;
+    a.frontespizio(q("001"), CFD1);
+    a.frontespizio(q("002"), CFD2);
     for (int giro = 0; giro < 6; ++giro) {
-        a.db().execute(q("DELETE FROM PERCETTORI"));
-        a.db().execute(q("DELETE FROM QUADROLDIP1"));
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
+            a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
+        // Heirs whose deceased is no payee of the company, by any key: an
+        // older archive's rows, which the archive's rule now refuses.
+        RigheFuoriRegola fuori(a.db());
         std::set<QString> presi; // the payees' codes, as the unique key tells them apart
         for (int i = 0; i < 40; ++i) {
             const bool erede = uno(2) == 0;
@@ -200,6 +213,7 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
         // A payee of another company with a code his heirs could take.
         a.percettore(q("002"), q("RSS"), {{"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, q("RSS"), ++seq);
+        fuori.commit();
 
         // The order the archive gives: each payee, then each of his heirs
         // as a selection of them finds them; each with his certifications.
@@ -237,6 +251,8 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
 
 TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.frontespizio(q("002"), CFD2);
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
     a.percettore(q("002"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
@@ -261,6 +277,9 @@ TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
 // own table and field, nothing else marked.
 TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.percettore(q("001"), CFP1);
+    a.percettoreParcelle(CFP2);
     for (int seq : {1, 2, 5})
         a.certificatoDip(q("001"), CFD1, CFD1, CFP1, seq);
     for (int seq : {3, 4})
@@ -284,10 +303,16 @@ TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
 
 TEST_F(Esecuzione, StagingAutonomi)
 {
+    a.frontespizio(q("001"), CFD2);
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
     a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 1, {{"LAUT_14", "S"}});
     a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 2);
-    a.certificatoAut(q("001"), CFD2, CFD2, CFP2, 3); // no fee payee: staged, no line
+    {
+        // No fee payee, as only an older archive keeps it: staged, no line.
+        RigheFuoriRegola fuori(a.db());
+        a.certificatoAut(q("001"), CFD2, CFD2, CFP2, 3);
+        fuori.commit();
+    }
     a.sostituto(q("007"), CFS1, q("001"));
     a.certificatoAut(q("007"), CFD2, CFS1, CFP1, 4);
     stato.dadovetutti = 1;
@@ -646,8 +671,8 @@ TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
 TEST_F(EsecuzioneDipendenti, EredeSenzaDecedutoLasciatoFuoriEDetto)
 {
     applicazione();
-    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
-                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.eredeFuoriRegola(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                         {"PERC_13", "MNCPLA40A01F205X"}});
     a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
     QTemporaryDir cartella;
     const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
@@ -678,8 +703,8 @@ protected:
 // their rule and the others with the failure that lost them.
 TEST_F(EsecuzioneDipendenti, FileNonScrittoOgniCertificazioneNominata)
 {
-    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
-                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.eredeFuoriRegola(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                         {"PERC_13", "MNCPLA40A01F205X"}});
     a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
     StampanteDiscoPieno pieno;
     run.STAMPATUTTI(pieno, {riga1()}, {false, true, false, false, false});
@@ -708,11 +733,13 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
         const char *nome;
         std::function<void()> prepara;
         QString perche; // empty: printed
+        bool senzaPercettore = false; // the certification hangs on no payee
     };
     a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2);
     const QString X = q("ZZZZZZ00A00Z000Z");
     const Caso casi[] = {
-        {"erede senza deceduto", [&] { a.percettore(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", "NESSUNO"}}); },
+        {"erede senza deceduto", [&] { a.eredeFuoriRegola(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", "NESSUNO"}}); },
          q("il percipiente e' un erede e il deceduto (PERC_13) 'NESSUNO' non e' un percipiente della ditta 001")},
         {"erede di un erede",
          [&] {
@@ -723,12 +750,12 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
         {"erede di un deceduto d'altra ditta",
          [&] {
              a.percettore(q("002"), CFP2, {{"PERC_11", "X"}});
-             a.percettore(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
+             a.eredeFuoriRegola(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
          },
          q("il percipiente e' un erede e il deceduto (PERC_13) '") + CFP2 + q("' non e' un percipiente della ditta 001")},
         {"senza tipo", [&] { a.percettore(q("001"), X, {{"PERC_1", "NULLO"}}); },
          q("il percipiente non ha il tipo (PERC_11)")},
-        {"senza anagrafica", [&] {}, q("il percipiente non e' nell'anagrafica dei percipienti della ditta 001")},
+        {"senza anagrafica", [&] {}, q("il percipiente non e' nell'anagrafica dei percipienti della ditta 001"), true},
         {"erede minuscolo sotto il deceduto",
          [&] {
              a.percettore(q("001"), CFP2, {{"PERC_11", "X"}});
@@ -738,12 +765,18 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
             a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
         a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
         c.prepara();
-        a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
+        if (c.senzaPercettore) {
+            // Only an older archive keeps a certification without its payee.
+            RigheFuoriRegola fuori(a.db());
+            a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
+            fuori.commit();
+        } else
+            a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
         messaggi.clear();
         RecordingPrinter carta;
         run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});
@@ -759,11 +792,16 @@ TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
             << messaggi.texts()[0].toStdString();
         EXPECT_TRUE(messaggi.texts()[0].endsWith(q(" n. 2 (ditta 001): ") + c.perche)) << messaggi.texts()[0].toStdString();
     }
-    // A certification filed under a company code of no company of the return.
-    for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+    // A certification filed under a company code of no company of the
+    // return, as an older archive keeps it.
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "PERCETTORI"})
         a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
-    a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 1);
+    {
+        RigheFuoriRegola fuori(a.db());
+        a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 1);
+        fuori.commit();
+    }
     messaggi.clear();
     RecordingPrinter carta;
     run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});
@@ -868,6 +906,7 @@ TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
 // return named, as the whole return is: no job, no mark written.
 TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
     for (int seq = 1; seq <= 2; ++seq)
         a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
@@ -966,7 +1005,7 @@ TEST_F(EsecuzioneDipendenti, CartaGuastaAMetaOgniCertificazioneNonStampataNomina
         a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
     a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
     a.percettore(q("002"), CFP1, {{"PERC_1", "NERI"}, {"PERC_11", "D"}});
-    a.percettore(q("002"), X, {{"PERC_1", "ROSSI"}, {"PERC_11", "E"}, {"PERC_13", "NESSUNO"}});
+    a.eredeFuoriRegola(q("002"), X, {{"PERC_1", "ROSSI"}, {"PERC_11", "E"}, {"PERC_13", "NESSUNO"}});
     a.certificatoDip(q("002"), CFD2, CFD2, CFP1, 21);
     a.certificatoDip(q("002"), CFD2, CFD2, X, 22);
     a.certificatoAut(q("002"), CFD2, CFD2, CFP1, 23);

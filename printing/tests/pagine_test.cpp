@@ -87,16 +87,22 @@ std::vector<Atteso> frontespizioTestaSeconda()
 // other columns the same entry was read from before.
 TEST_F(Pagine, CampoDellaVoceComeDalSuoNome)
 {
-    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 7);
-    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}});
+    // A linked company's certification: its keys differ from one another.
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("002"), CFS1, q("001"));
+    a.percettore(q("002"), CFP1, {{"PERC_1", "BIANCHI"}});
+    a.certificatoDip(q("002"), CFD1, CFS1, CFP1, 7);
     QStringList nomi;
     for (const db::Column &c : a.db().tableInfo(q("QUADROLDIP1")).columns)
         nomi << c.name;
     {
+        // Every field a value of its own; the keys keep the rows they hang on.
+        const QStringList chiavi = {q("CODAZI"), q("CFD"), q("CFS"), q("CFP")};
         db::Transaction tr(a.db());
-        for (int i = 0; i < nomi.size(); ++i) // every field a value of its own
-            a.db().execute(q("UPDATE QUADROLDIP1 SET %1 = ?").arg(nomi[i]),
-                           {i % 3 == 0 ? db::Value(q("T%1").arg(i)) : db::Value(i + 0.5)});
+        for (int i = 0; i < nomi.size(); ++i)
+            if (!chiavi.contains(nomi[i], Qt::CaseInsensitive))
+                a.db().execute(q("UPDATE QUADROLDIP1 SET %1 = ?").arg(nomi[i]),
+                               {i % 3 == 0 ? db::Value(q("T%1").arg(i)) : db::Value(i + 0.5)});
         tr.commit();
     }
     QStringList rovescio = nomi, meta;
@@ -231,6 +237,7 @@ class PagineDipendente : public Pagine {
 protected:
     void SetUp() override
     {
+        a.frontespizio(q("001"), CFD1);
         a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHISSIMI DELLA TORRE ALTA"}, {"PERC_2", "LAURA MARIA GIOVANNA B"},
                                       {"PERC_3", "F"}, {"PERC_4", "19800401"}, {"PERC_5", "SAN GIOVANNI IN PERSICETO DI BOLOGNA"},
                                       {"PERC_6", "BO"}, {"PERC_7", "BO"}, {"PERC_8", "VIA DEI MILLE"}, {"PERC_9", "BO"},
@@ -251,7 +258,10 @@ TEST_F(PagineDipendente, Pagina1OgniCampo)
     QList<QByteArray> nomi;
     for (int k : importi)
         nomi << QStringLiteral("LDIP1_%1").arg(k).toLatin1();
-    a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 5, {{"LDIP1_6", "1"}, {"LDIP1_4", 44}, {"LDIP1_59", "59"},
+    // A linked company's certification, its payee moved to the company.
+    a.sostituto(q("002"), CFS1, q("001"));
+    a.db().execute(q("UPDATE PERCETTORI SET CODAZI = ?"), {q("002")});
+    a.certificatoDip(q("002"), CFD1, CFS1, CFP1, 5, {{"LDIP1_6", "1"}, {"LDIP1_4", 44}, {"LDIP1_59", "59"},
                                                     {"LDIP1_63", "TESTO63"}, {"LDIP1_30", "1"}, {"LDIP1_31", 31},
                                                     {"LDIP1_37", "TESTO37"}, {"LDIP1_38", "2"}, {"LDIP1_39", "3"},
                                                     {"LDIP1_56", 56}});
@@ -489,6 +499,8 @@ TEST_F(PagineDipendente, Pagina4ImportoMancante)
 
 TEST_F(Pagine, AutonomoOgniCampo)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("007"), CFS1, q("001"));
     a.percettoreParcelle(CFP2, {{"APARC_1", "VERDISSIMI DELLE ROSE BIANCHE E"}, {"APARC_2", "GIUSEPPE ANTONIO MAR"},
                                 {"APARC_3", "M"}, {"APARC_4", "19650412"}, {"APARC_5", "ROMA"}, {"APARC_6", "RM"},
                                 {"APARC_7", "MILANO"}, {"APARC_8", "MI"}, {"APARC_9", "03"},
@@ -524,6 +536,7 @@ TEST_F(Pagine, AutonomoOgniCampo)
 
 TEST_F(Pagine, AutonomoEsteroSenzaCodiceFiscale)
 {
+    a.frontespizio(q("001"), CFD1);
     a.percettoreParcelle(CFP2, {{"APARC_14", "036"}});
     a.certificatoAut(q("001"), CFD1, CFD1, CFP2, 3);
     a.aggiungi(q("TABAPPOSTAMPA"), {{"ncomunicaz", 1}, {"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1},
@@ -546,6 +559,7 @@ protected:
 
 TEST_F(PagineST, TrediciRigheDuePagine)
 {
+    a.frontespizio(q("001"), CFD1);
     for (int i = 1; i <= 13; ++i)
         a.rigaST(q("001"), CFD1, CFD1, i, {{"ST_1", QStringLiteral("2002%1").arg(i <= 12 ? i : 0, 2, 10, QLatin1Char('0'))},
                                             {"ST_2", i * 100.0}, {"ST_10", QStringLiteral("1%1").arg(i, 3, 10, QLatin1Char('0'))},
@@ -587,6 +601,8 @@ TEST_F(PagineST, TrediciRigheDuePagine)
 
 TEST_F(PagineST, SocietaCollegataVentiquattroRighe)
 {
+    a.frontespizio(q("001"), CFD1);
+    a.sostituto(q("007"), CFS1, q("001"));
     for (int i = 1; i <= 24; ++i)
         a.rigaST(q("007"), CFD1, CFS1, i, {{"ST_1", "200201"}, {"ST_10", QStringLiteral("%1").arg(1000 + i)}});
     stato.NPROGRMODULO = 2; // pages of the declarant before
@@ -614,6 +630,7 @@ TEST_F(PagineST, SocietaCollegataVentiquattroRighe)
 
 TEST_F(Pagine, SXRighePresentiEMancanti)
 {
+    a.frontespizio(q("001"), CFD1);
     a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "1234,56"}, {"SX_2", "2"}, {"SX_3", ""}, {"SX_9", "1"}});
     for (int i = 2; i <= 31; ++i) {
         if (i == 5)

@@ -1567,16 +1567,20 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
             // 004, the code this test gives the company: registered first,
             // as an office that keeps its registry of agents would have it.
             // In the list's order the reload registers it.
+            // (Before the declaration it is linked to: a row the relations
+            // refuse until the reload stores that declaration.)
             if (ordineDelFile && casuale.collegataComeDichiarante)
-                ricaricato.aggiungi("ANAGSOSTITUTI",
-                                    {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
+                scriviFuoriRegola(ricaricato.db(), QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_4, ASOST_10) "
+                                                                  "VALUES ('005', ?, '00000000', '001')"),
+                                  {PF});
             // The agent the first file names in small letters comes in it
             // after the others, and the reload would give it the code of
             // the next: registered first, in capitals, as the screens
             // store it; the reload finds it under its capitals.
             if (casuale.agenteInMinuscolo)
-                ricaricato.aggiungi("ANAGSOSTITUTI",
-                                    {{"CODAZI", "003"}, {"CFS", AG2}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
+                scriviFuoriRegola(ricaricato.db(), QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_4, ASOST_10) "
+                                                                  "VALUES ('003', ?, '00000000', '001')"),
+                                  {AG2});
             ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}, ordineDelFile));
             const QString secondo = cartella.filePath(ordineDelFile ? "terzo" : "secondo");
             QDir().mkpath(secondo);

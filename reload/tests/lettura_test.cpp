@@ -442,6 +442,7 @@ TEST_F(Lettura, IlPercipienteStranieroPrendeUnaChiaveOltreQuelleGiaDate)
 {
     // The highest key already given stands in PERCETTORI.
     a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000003"}});
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
     a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "*STRANIERO000009"}});
     FileDiProva f;
     f.A();

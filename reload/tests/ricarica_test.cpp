@@ -328,7 +328,6 @@ TEST_F(Ricarica, CertificazioneSenzaQuadroDADiUnPercipienteNonInArchivio)
 TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
 {
     frontespizio();
-    a.regoleAttive();
     const struct {
         const char *cfp;
         QStringList elementi;
@@ -639,8 +638,10 @@ TEST_F(Ricarica, SenzaCodiciLiberiIlSostitutoNonSiCreaENullaCambia)
 {
     {
         db::Transaction tr(a.db());
-        for (int c = 1; c <= 999; ++c)
-            a.aggiungi("FRONTESPIZIO", {{"CODAZI", QString::number(c).rightJustified(3, '0')}, {"CFD", c == 1 ? CFD : "X"}});
+        for (int c = 1; c <= 999; ++c) {
+            const QString codazi = QString::number(c).rightJustified(3, '0');
+            a.aggiungi("FRONTESPIZIO", {{"CODAZI", codazi}, {"CFD", c == 1 ? CFD : QStringLiteral("X") + codazi}});
+        }
         tr.commit();
     }
     carica([](FileDiProva &f) {
@@ -832,12 +833,11 @@ TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
     const auto archivioDa = [&](ArchivioDiProva &arch, bool minuscolo) {
         const auto m = [&](const QString &t) { return minuscolo ? t.toLower() : t; };
         {
-            RigheFuoriRegola righe(arch.db());
+            db::Transaction righe(arch.db());
             arch.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
             arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
             righe.commit();
         }
-        arch.regoleAttive();
         FileDiProva f;
         f.A();
         f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}, {firmatario.da, m(QStringLiteral("RSSGPP50A01H501Z"))}});

@@ -152,9 +152,7 @@ public:
           seqSt(partenza().seqSt)
     {
         altra = db::Database::open(a.percorso());
-        if (regole)
-            a.regoleAttive();
-        else
+        if (!regole)
             test::senzaRelazioni(a.db());
     }
 

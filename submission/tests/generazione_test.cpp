@@ -607,9 +607,11 @@ TEST_F(Generazione, CioCheLElencoMostravaEPoiSparitoRifiutaLaGenerazione)
              db::Transaction tr(t.a.db());
              t.a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET CFD = 'VRDGPP75C15L219H' WHERE CFD = ?1"), {CFD1});
              t.a.db().execute(QStringLiteral("UPDATE QUADROSX SET CFD = 'VRDGPP75C15L219H' WHERE CFD = ?1"), {CFD1});
-             t.a.db().execute(QStringLiteral("UPDATE QUADROST SET CFD = 'VRDGPP75C15L219H', "
-                                             "CFS = CASE WHEN CFS = ?1 THEN 'VRDGPP75C15L219H' ELSE CFS END WHERE CFD = ?1"),
-                              {CFD1});
+             for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
+                 t.a.db().execute(QStringLiteral("UPDATE %1 SET CFD = 'VRDGPP75C15L219H', CFS = CASE WHEN CFS = ?1 "
+                                                 "THEN 'VRDGPP75C15L219H' ELSE CFS END WHERE CFD = ?1")
+                                      .arg(QLatin1String(tabella)),
+                                  {CFD1});
              tr.commit();
          },
          "\r001 RSSMRA70A01H501S ALFA SPA", {}},

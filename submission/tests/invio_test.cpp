@@ -227,7 +227,9 @@ class GuastiDelLavoroAutonomo : public InvioCompleto, public ::testing::WithPara
 
 TEST_P(GuastiDelLavoroAutonomo, MessaggioDellaGenerazioneNessunFile)
 {
-    a.db().execute(QString::fromLatin1(GetParam()));
+    // A table gone under its rows' feet: the archive's relations would
+    // empty a parent table first.
+    kv::test::scriviFuoriRegola(a.db(), QString::fromLatin1(GetParam()));
     const QByteArray prima = impronta();
     GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
     const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
@@ -348,6 +350,17 @@ void esegui(kv::test::ArchivioDiProva &a, const char *sql)
     a.db().execute(QString::fromLatin1(sql));
 }
 
+// Rows as an earlier release, another tool or another workstation's older
+// program left them, which the archive's relations refuse (a certification
+// without its payee, a key of no company or agent), in one commit.
+void eseguiFuoriRegola(kv::test::ArchivioDiProva &a, std::initializer_list<const char *> sql)
+{
+    kv::test::RigheFuoriRegola fuori(a.db());
+    for (const char *s : sql)
+        a.db().execute(QString::fromLatin1(s));
+    fuori.commit();
+}
+
 // Payee P1's self-employment certifications under 001 made `n`, the two of
 // the fixture included.
 void certificazioniH(kv::test::ArchivioDiProva &a, int n)
@@ -456,12 +469,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "record A campo FORN_11"},
         // A certification whose payee row is missing.
         ValoreErrato{"PercipienteMancanteH",
-                     [](auto &a) { esegui(a, "DELETE FROM PERCPARCELLE WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     [](auto &a) { eseguiFuoriRegola(a, {"DELETE FROM PERCPARCELLE WHERE CFP = 'BNCLGU80B02F205X'"}); },
                      "BNCLGU80B02F205X"},
         ValoreErrato{"PercipienteMancanteG",
                      [](auto &a) {
                          certificazioneG(a);
-                         esegui(a, "DELETE FROM PERCETTORI");
+                         eseguiFuoriRegola(a, {"DELETE FROM PERCETTORI"});
                      },
                      "BNCLGU80B02F205X"},
         // Records G: digits, numbers, dates and amounts.
@@ -1109,16 +1122,29 @@ class CasiDiArchivio : public InvioCompleto, public ::testing::WithParamInterfac
 // A declarant's fiscal code changed through every row of its return.
 void cambiaDichiarante(kv::test::ArchivioDiProva &a, OpzioniGenerazione &o, const QString &nuovo)
 {
-    for (const char *t : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLAUT"})
+    db::Transaction tr(a.db());
+    for (const char *t : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2",
+                          "QUADROLDIP3", "QUADROLDIP4"})
         a.db().execute(QStringLiteral("UPDATE %1 SET CFD = ?1 WHERE CFD = ?2").arg(QLatin1String(t)), {nuovo, CFD1});
-    a.db().execute(QStringLiteral("UPDATE QUADROST SET CFS = ?1 WHERE CFS = ?2"), {nuovo, CFD1});
-    a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFS = ?1 WHERE CFS = ?2"), {nuovo, CFD1});
+    for (const char *t : {"QUADROST", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        a.db().execute(QStringLiteral("UPDATE %1 SET CFS = ?1 WHERE CFS = ?2").arg(QLatin1String(t)), {nuovo, CFD1});
+    tr.commit();
     o.List2[0] = QStringLiteral("001 ") + fiscalKey(nuovo) + QStringLiteral(" ROSSI MARIO");
 }
 
 void eseguiSql(kv::test::ArchivioDiProva &a, const QString &sql)
 {
     a.db().execute(sql);
+}
+
+// The statements of one change, committed together: a key changed in its
+// row and in the rows that hang on it.
+void eseguiInsieme(kv::test::ArchivioDiProva &a, std::initializer_list<const char *> sql)
+{
+    db::Transaction tr(a.db());
+    for (const char *s : sql)
+        a.db().execute(QString::fromLatin1(s));
+    tr.commit();
 }
 
 TEST_P(CasiDiArchivio, RifiutatoONelFile)
@@ -1184,15 +1210,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Section ST rows filed with an empty CFS or under another company's code.
         // (A NULL CFS the archive refuses: its key columns are NOT NULL.)
         CasoArchivio{"STDelDichiaranteConCfsVuoto",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = '' WHERE SEQ = 2"); },
+                     [](auto &a, auto &) { eseguiFuoriRegola(a, {"UPDATE QUADROST SET CFS = '' WHERE SEQ = 2"}); },
                      {},
                      {{'E', QStringLiteral("ST002001")}, {'E', QStringLiteral("ST003001")}}},
         CasoArchivio{"STDellAgenteConCfsVuoto",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = '' WHERE SEQ = 3"); },
+                     [](auto &a, auto &) { eseguiFuoriRegola(a, {"UPDATE QUADROST SET CFS = '' WHERE SEQ = 3"}); },
                      {},
                      {{'E', el("ST001001", AG)}}},
         CasoArchivio{"STDellAgenteSottoIlCodiceDelDichiarante",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CODAZI = '001' WHERE SEQ = 3"); },
+                     [](auto &a, auto &) { eseguiFuoriRegola(a, {"UPDATE QUADROST SET CODAZI = '001' WHERE SEQ = 3"}); },
                      {},
                      {{'E', el("ST001001", AG)}}},
         // A row the archive holds that no writer would carry stops the run,
@@ -1205,9 +1231,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), CFD1}},
         CasoArchivio{"STDiUnaDittaNonCollegata",
                      [](auto &a, auto &) {
+                         kv::test::RigheFuoriRegola altroStrumento(a.db());
                          a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1},
                                                                  {"CFS", "VRDLGU70A01H501X"}, {"SEQ", 9},
                                                                  {"ST_1", "200204"}, {"ST_2", 5.0}, {"ST_10", "1001"}});
+                         altroStrumento.commit();
                      },
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), QStringLiteral("VRDLGU70A01H501X")}},
         // Section SX: a second row goes out at its rigo; a row whose number
@@ -1262,9 +1290,11 @@ INSTANTIATE_TEST_SUITE_P(
                          certificazioneG(a);
                          const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", "VRDLGU70A01H501X"},
                                             {"CFP", P1}, {"SEQ", 7}};
+                         kv::test::RigheFuoriRegola altroStrumento(a.db());
                          a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 300.0}});
                          for (int n = 2; n <= 4; ++n)
                              a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+                         altroStrumento.commit();
                      },
                      {QStringLiteral("VRDLGU70A01H501X"), P1}},
         // Certifications filed with an empty CFS (as an earlier release
@@ -1273,27 +1303,31 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArchivio{"GDelDichiaranteConCfsVuoto",
                      [](auto &a, auto &) {
                          certificazioneG(a);
-                         for (int n = 1; n <= 4; ++n)
-                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = ''").arg(n));
+                         eseguiFuoriRegola(a, {"UPDATE QUADROLDIP1 SET CFS = ''", "UPDATE QUADROLDIP2 SET CFS = ''",
+                                               "UPDATE QUADROLDIP3 SET CFS = ''", "UPDATE QUADROLDIP4 SET CFS = ''"});
                      },
                      {},
                      {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
         CasoArchivio{"GDellAgenteConCfsVuoto",
                      [](auto &a, auto &) {
                          certificazioneGDiDueAziende(a);
-                         for (int n = 1; n <= 4; ++n)
-                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = '' WHERE CODAZI = '009'").arg(n));
+                         eseguiFuoriRegola(a, {"UPDATE QUADROLDIP1 SET CFS = '' WHERE CODAZI = '009'",
+                                               "UPDATE QUADROLDIP2 SET CFS = '' WHERE CODAZI = '009'",
+                                               "UPDATE QUADROLDIP3 SET CFS = '' WHERE CODAZI = '009'",
+                                               "UPDATE QUADROLDIP4 SET CFS = '' WHERE CODAZI = '009'"});
                      },
                      {},
                      {{'G', el("DA000000", AG)}, {'G', QStringLiteral("DB001001") + QStringLiteral("500").rightJustified(16)}}},
         CasoArchivio{"AUDelDichiaranteConCfsVuoto",
-                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = '' WHERE SEQ = 2"); },
+                     [](auto &a, auto &) { eseguiFuoriRegola(a, {"UPDATE QUADROLAUT SET CFS = '' WHERE SEQ = 2"}); },
                      {},
                      {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
         CasoArchivio{"AUDellAgenteConCfsVuoto",
                      [](auto &a, auto &) {
+                         kv::test::RigheFuoriRegola vecchia(a.db());
                          a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", ""}, {"CFP", P1},
                                                                    {"SEQ", 9}, {"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+                         vecchia.commit();
                          eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
                      },
                      {},
@@ -1353,20 +1387,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("RSSMRA70A01H501"), QStringLiteral("dichiarante")}},
         CasoArchivio{"CfpConBiancoDentro",
                      [](auto &a, auto &) {
-                         eseguiSql(a, "UPDATE PERCPARCELLE SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'");
-                         eseguiSql(a, "UPDATE QUADROLAUT SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'");
+                         eseguiInsieme(a, {"UPDATE PERCPARCELLE SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'",
+                                           "UPDATE QUADROLAUT SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'"});
                      },
                      {QStringLiteral("BNCLGU80 02F205X")}},
         CasoArchivio{"CfpDiTreCaratteri",
                      [](auto &a, auto &) {
-                         eseguiSql(a, "UPDATE PERCPARCELLE SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'");
-                         eseguiSql(a, "UPDATE QUADROLAUT SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'");
+                         eseguiInsieme(a, {"UPDATE PERCPARCELLE SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'",
+                                           "UPDATE QUADROLAUT SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'"});
                      },
                      {QStringLiteral("'ABC'")}},
         CasoArchivio{"CfsDellAgenteDi10Cifre",
                      [](auto &a, auto &) {
-                         eseguiSql(a, "UPDATE ANAGSOSTITUTI SET CFS = '0987654321'");
-                         eseguiSql(a, "UPDATE QUADROST SET CFS = '0987654321' WHERE SEQ = 3");
+                         eseguiInsieme(a, {"UPDATE ANAGSOSTITUTI SET CFS = '0987654321'",
+                                           "UPDATE QUADROST SET CFS = '0987654321' WHERE SEQ = 3"});
                      },
                      {QStringLiteral("0987654321")}},
         CasoArchivio{"Forn25ConLettera",
@@ -1383,11 +1417,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArchivio{"CfpDipendenteConApostrofo",
                      [](auto &a, auto &) {
                          certificazioneG(a);
-                         eseguiSql(a, "UPDATE PERCETTORI SET CFP = 'BNCLGU80B02F2''5X'");
-                         eseguiSql(a, "UPDATE QUADROLDIP1 SET CFP = 'BNCLGU80B02F2''5X'");
-                         eseguiSql(a, "UPDATE QUADROLDIP2 SET CFP = 'BNCLGU80B02F2''5X'");
-                         eseguiSql(a, "UPDATE QUADROLDIP3 SET CFP = 'BNCLGU80B02F2''5X'");
-                         eseguiSql(a, "UPDATE QUADROLDIP4 SET CFP = 'BNCLGU80B02F2''5X'");
+                         eseguiInsieme(a, {"UPDATE PERCETTORI SET CFP = 'BNCLGU80B02F2''5X'",
+                                           "UPDATE QUADROLDIP1 SET CFP = 'BNCLGU80B02F2''5X'",
+                                           "UPDATE QUADROLDIP2 SET CFP = 'BNCLGU80B02F2''5X'",
+                                           "UPDATE QUADROLDIP3 SET CFP = 'BNCLGU80B02F2''5X'",
+                                           "UPDATE QUADROLDIP4 SET CFP = 'BNCLGU80B02F2''5X'"});
                      },
                      {QStringLiteral("BNCLGU80B02F2'5X")}},
         // A payee type outside its list is no employee.
@@ -1980,6 +2014,10 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
     const QString P3 = QStringLiteral("VRDLGU81C03F205Y");
     a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "008"}, {"CFS", CFD1}, {"ASOST_10", "001"}});
     const auto certificazione = [&](const char *codazi, const QString &cfs, const QString &cfp, int seq, double importo) {
+        // An empty CFS, as an earlier release stored it, is no company's key.
+        std::optional<kv::test::RigheFuoriRegola> vecchia;
+        if (cfs.isEmpty())
+            vecchia.emplace(a.db());
         if (a.conta(QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI = ?1 AND CFP = ?2"),
                     {QString::fromLatin1(codazi), cfp}) == 0)
             a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
@@ -1987,6 +2025,8 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
         a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", importo}});
         for (int n = 2; n <= 4; ++n)
             a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+        if (vecchia)
+            vecchia->commit();
     };
     certificazione("009", AG, P1, 1, 301.0);
     certificazione("001", QString(), P1, 2, 102.0);

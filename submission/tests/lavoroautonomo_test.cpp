@@ -24,6 +24,7 @@ protected:
     {
         ScritturaDiProva::SetUp();
         db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+        dichiarazione();
     }
     void certificazione(const char *codazi, const QString &cfs, const QString &cfp, int seq,
                         kv::test::ArchivioDiProva::Campi campi)
@@ -229,7 +230,12 @@ TEST_F(RecordH, CertificazioneFuoriElencoFermaLElenco)
         percipiente(P1, {{"APARC_1", "Bianchi"}});
         agente();
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
-        certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+        {
+            // No company holds the key it is filed under.
+            kv::test::RigheFuoriRegola vecchia(db());
+            certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+            vecchia.commit();
+        }
         if (!k.motivo) {
             scrittura::ESTRAILAVAUT(c);
             EXPECT_EQ(elenco(), (QStringList{QStringLiteral("1 001 ") + P1 + QStringLiteral(" 1 N"),
@@ -285,15 +291,24 @@ TEST_F(RecordH, ChiavePiuLungaDelCampoFermaLElenco)
         {"UPDATE QUADROLAUT SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
         {"UPDATE QUADROLAUT SET CFD = CFD || '      '", "CFD", nullptr},
         {"UPDATE QUADROLAUT SET CFS = CFS || '      '", "CFS", nullptr},
-        {"UPDATE QUADROLAUT SET CFP = CFP || 'X'", "CFP", nullptr},
-        {"UPDATE QUADROLAUT SET CFP = '\xc3\x80' || substr(CFP, 2)", nullptr, "1 001 \xc3\x80" "NCLGU80B02F205X 1 N"},
+        {"UPDATE PERCPARCELLE SET CFP = CFP || 'X'; UPDATE QUADROLAUT SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"UPDATE PERCPARCELLE SET CFP = '\xc3\x80' || substr(CFP, 2); UPDATE QUADROLAUT SET CFP = '\xc3\x80' || "
+         "substr(CFP, 2)",
+         nullptr, "1 001 \xc3\x80" "NCLGU80B02F205X 1 N"},
     };
-    percipiente(P1, {{"APARC_1", "Bianchi"}});
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.sql);
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        percipiente(P1, {{"APARC_1", "Bianchi"}});
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
-        db().execute(QString::fromUtf8(k.sql));
+        {
+            // A payee's key changed with its certifications' in one commit.
+            db::Transaction tr(db());
+            for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
+                db().execute(sql);
+            tr.commit();
+        }
         if (!k.campo) {
             EXPECT_NO_THROW(scrittura::ESTRAILAVAUT(c));
             EXPECT_EQ(elenco(), QStringList{QString::fromUtf8(k.elenco)});
@@ -359,6 +374,7 @@ TEST_F(RecordH, ModuliNellOrdineDellElenco)
     certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
     certificazione("001", CFD, P1, 2, {{"LAUT_1", "B"}});
     certificazione("001", CFD, P4, 3, {{"LAUT_1", "C"}});
+    agente();
     certificazione("002", AG1, P1, 1, {{"LAUT_1", "D"}});
     struct Riga {
         const char *codazi;
@@ -423,7 +439,12 @@ TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)
 
 TEST_F(RecordH, PercipienteMancanteFermaLaScrittura)
 {
-    certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+    {
+        // Its payee's row deleted under it, as an older program could.
+        kv::test::RigheFuoriRegola vecchia(db());
+        certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+        vecchia.commit();
+    }
     scrittura::ESTRAILAVAUT(c);
     try {
         scrittura::LAVAUTONOMO(c);
@@ -484,8 +505,8 @@ TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
     using Campi = kv::test::ArchivioDiProva::Campi;
     auto prova = [&](const char *nome, Campi perc, Campi cert, const char *elemento) {
         SCOPED_TRACE(nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, perc);
         certificazione("001", CFD, P1, 1, cert);
@@ -525,8 +546,8 @@ TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, {{"APARC_1", "BIANCHI"}});
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}});
@@ -571,8 +592,8 @@ TEST_F(RecordH, TestiDelPercipiente)
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
-        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
         deposito.righe.clear();
         percipiente(P1, {{"APARC_1", k.testo}});
         percipiente(P3, {{"APARC_1", k.testo}});

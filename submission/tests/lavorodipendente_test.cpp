@@ -11,6 +11,7 @@
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -77,7 +78,7 @@ public:
     void certificazione(const QString &az, const QString &cfs, const QString &cfp, int seq, Campi r1 = {},
                         Campi r2 = {}, Campi r3 = {}, Campi r4 = {}, int manca = 0)
     {
-        const Campi chiave{{"CODAZI", az}, {"CFD", CFD}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
+        const Campi chiave{{"CODAZI", az}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
         const Campi *righe[] = {&r1, &r2, &r3, &r4};
         for (int k = 1; k <= 4; ++k)
             if (k != manca)
@@ -87,6 +88,18 @@ public:
     {
         certificazione(AZ, CFD, cfp, seq, r1, r2, r3, r4);
     }
+    // Rows the archive's relations refuse (a certification without its
+    // payee, an heir of nobody, a key of no company), as an older release
+    // or another tool left them, written by `scrivi` in one commit.
+    void fuoriRegola(const std::function<void()> &scrivi)
+    {
+        test::RigheFuoriRegola righe(ar.db());
+        scrivi();
+        righe.commit();
+    }
+
+    // The declarant the certifications are filed under.
+    QString cfd = CFD;
 
     void genera(int troncati = 0)
     {
@@ -168,11 +181,15 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
     f.percettore(AZ, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("X"));
     f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
     f.percettore(AZ, QStringLiteral("HHHHHH80A01H501H"), QStringLiteral("e"), {}, QStringLiteral("AAAAAA80A01H501A"));
-    f.percettore(AZ, QStringLiteral("ORFANO80A01H501O"), QStringLiteral("E"), {}, QStringLiteral("NESSUNO0A01H501N"));
+    f.fuoriRegola([&] {
+        f.percettore(AZ, QStringLiteral("ORFANO80A01H501O"), QStringLiteral("E"), {}, QStringLiteral("NESSUNO0A01H501N"));
+    });
     f.percettore(AZ, QStringLiteral("NULLNULL0A01H501"), db::Value());
-    f.percettore(AZ2, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("D"));
     f.agente(AZ2, CFS2);
-    f.agente(QStringLiteral("003"), QStringLiteral("99999999999"), QStringLiteral("009"));   // another declaration's
+    f.percettore(AZ2, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("D"));
+    // Another declaration's agent.
+    f.ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "009"}, {"CFD", "11111111111"}});
+    f.agente(QStringLiteral("003"), QStringLiteral("99999999999"), QStringLiteral("009"));
     f.propria(QStringLiteral("AAAAAA80A01H501A"), 7);
     f.propria(QStringLiteral("AAAAAA80A01H501A"), 3, {{"LDIP1_57", "S"}});
     f.propria(QStringLiteral("AAAAAA80A01H501A"), 5, {{"LDIP1_57", "  "}});
@@ -194,13 +211,15 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
     // The next declaration (a company linked to none) starts again at 1 and
     // the list holds only its rows.
     const QString AZ4 = QStringLiteral("004");
-    f.stato.iniziaDichiarazione(1, AZ4, CFD.leftJustified(16));
+    f.cfd = QStringLiteral("22222222222");
+    f.ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", AZ4}, {"CFD", f.cfd}});
+    f.stato.iniziaDichiarazione(1, AZ4, f.cfd.leftJustified(16));
     f.g.ESTRAILAVDIP(c);
     EXPECT_EQ(lista(f.ar), QStringList());
     f.percettore(AZ4, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("D"));
-    f.certificazione(AZ4, CFD, QStringLiteral("BBBBBB80A01H501B"), 14);
+    f.certificazione(AZ4, f.cfd, QStringLiteral("BBBBBB80A01H501B"), 14);
     f.g.ESTRAILAVDIP(c);
-    EXPECT_EQ(lista(f.ar), QStringList{"1 004 01234567890 BBBBBB80A01H501B 14 N"});
+    EXPECT_EQ(lista(f.ar), QStringList{"1 004 22222222222 BBBBBB80A01H501B 14 N"});
 }
 
 // A mark or key longer than its field in the work list, as an older
@@ -218,13 +237,15 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
     const Caso casi[] = {
         {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'SS'", "stampato", nullptr},
         {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'S'", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 S"},
-        {"UPDATE PERCETTORI SET CFP = CFP || 'X'; UPDATE QUADROLDIP1 SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) SELECT CODAZI, CFP || 'X', PERC_11 FROM PERCETTORI; "
+         "UPDATE QUADROLDIP1 SET CFP = CFP || 'X'",
+         "CFP", nullptr},
         {"UPDATE QUADROLDIP1 SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
         {"UPDATE QUADROLDIP1 SET CFD = CFD || '      '", "CFD", nullptr},
         {"UPDATE QUADROLDIP1 SET CFS = CFS || '      '", "CFS", nullptr},
         {"UPDATE QUADROLDIP1 SET CFS = CFS || '     '", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 N"},
-        {"UPDATE PERCETTORI SET CFP = '\xc3\x80' || substr(CFP, 2); UPDATE QUADROLDIP1 SET CFP = '\xc3\x80' || "
-         "substr(CFP, 2)",
+        {"INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) SELECT CODAZI, '\xc3\x80' || substr(CFP, 2), PERC_11 FROM "
+         "PERCETTORI; UPDATE QUADROLDIP1 SET CFP = '\xc3\x80' || substr(CFP, 2)",
          nullptr, "1 001 01234567890 \xc3\x80" "AAAAA80A01H501A 1 N"},
     };
     for (const Caso &k : casi) {
@@ -232,8 +253,13 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
         Fixture f;
         f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
         f.propria(QStringLiteral("AAAAAA80A01H501A"), 1);
-        for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
-            f.ar.db().execute(sql);
+        {
+            // A payee of the new key and its certification's rows in one commit.
+            db::Transaction tr(f.ar.db());
+            for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
+                f.ar.db().execute(sql);
+            tr.commit();
+        }
         Codificatore c(f.stato, f.deposito, &f.ar.archivio);
         if (!k.campo) {
             EXPECT_NO_THROW(f.g.ESTRAILAVDIP(c));
@@ -403,7 +429,7 @@ struct Caso {
 // field as the template leaves it: numbers 0, texts Null).
 void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
 {
-    kv::test::RigheFuoriRegola tr(f.ar.db());
+    db::Transaction tr(f.ar.db());
     f.percettore(AZ, CFP1, QStringLiteral("D"));
     f.propria(CFP1, 1);
     for (const Impostazione &i : campi) {
@@ -1003,9 +1029,15 @@ TEST(GruppiLavoroDipendente, CertificazioneSenzaUnaRigaFermaLaScrittura)
     for (int manca : {0, 2, 3, 4}) {
         SCOPED_TRACE(manca);
         Fixture f;
-        if (manca != 0)
+        const auto certificazione = [&] {
+            f.certificazione(AZ, CFD, CFPA, 1, {{"LDIP1_1", 1.0}}, {}, {}, {{"LDIP4_2", 1.0}}, manca);
+        };
+        if (manca != 0) {
             f.percettore(AZ, CFPA, QStringLiteral("D"));
-        f.certificazione(AZ, CFD, CFPA, 1, {{"LDIP1_1", 1.0}}, {}, {}, {{"LDIP4_2", 1.0}}, manca);
+            certificazione();
+        } else {
+            f.fuoriRegola(certificazione);
+        }
         try {
             f.genera();
             FAIL() << "certificazione saltata";
@@ -1023,8 +1055,8 @@ TEST(GruppiLavoroDipendente, RighePassateEAgentiCollegati)
     f.percettore(AZ, CFPA, QStringLiteral("D"));
     f.percettore(AZ, CFPB, QStringLiteral("D"));
     f.percettore(AZ, QStringLiteral("CCCCCC80A01H501C"), QStringLiteral("D"));
-    f.percettore(AZ2, CFPB, QStringLiteral("D"));
     f.agente(AZ2, CFS2);
+    f.percettore(AZ2, CFPB, QStringLiteral("D"));
     // A's certification takes rigo 1 and quadro DD.
     f.propria(CFPA, 2, {{"LDIP1_1", 2.0}}, {}, {}, {{"LDIP4_2", 2.0}});
     // B under the declarant, then B under the linked agent: two modules, as
@@ -1186,7 +1218,7 @@ public:
     {
         Fixture &f = fx;
         // Every row in one commit, not one commit a row.
-        kv::test::RigheFuoriRegola tr(f.ar.db());
+        db::Transaction tr(f.ar.db());
         // The declaration the runs select, as the list shows it.
         f.ar.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_3 = 'ALFA SPA'"));
         // Declarant's payees.
@@ -1586,10 +1618,11 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
         QString messaggio;   // after "Errore N.97\r"
     };
     const Caso casi[] = {
-        {"percipiente mancante", [&](Fixture &f) { f.propria(NESSUNO, 20); },
+        {"percipiente mancante", [&](Fixture &f) { f.fuoriRegola([&] { f.propria(NESSUNO, 20); }); },
          QStringLiteral("La certificazione 20 del percipiente ") + NESSUNO + QStringLiteral(" (dichiarazione 001 01234567890)") +
              percipienteMancante},
-        {"percipiente mancante della ditta collegata", [&](Fixture &f) { f.certificazione(AZ2, CFS2, NESSUNO, 20); },
+        {"percipiente mancante della ditta collegata",
+         [&](Fixture &f) { f.fuoriRegola([&] { f.certificazione(AZ2, CFS2, NESSUNO, 20); }); },
          QStringLiteral("La certificazione 20 del percipiente ") + NESSUNO + QStringLiteral(" (dichiarazione 002 01234567890)") +
              percipienteMancante},
         {"tipo Null",
@@ -1606,7 +1639,7 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
          fuori(QStringLiteral("20"), SENZATIPO, AZ2, senzaTipo)},
         {"erede di nessuno",
          [&](Fixture &f) {
-             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, NESSUNO);
+             f.fuoriRegola([&] { f.percettore(AZ, EREDE, QStringLiteral("E"), {}, NESSUNO); });
              f.propria(EREDE, 20);
          },
          fuori(QStringLiteral("20"), EREDE, AZ, defunto(NESSUNO, AZ))},
@@ -1631,14 +1664,15 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
          fuori(QStringLiteral("20"), EREDE, AZ, defunto(SENZATIPO, AZ))},
         {"erede di un percipiente di un'altra ditta",
          [&](Fixture &f) {
-             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, CFP_F);
+             f.fuoriRegola([&] { f.percettore(AZ, EREDE, QStringLiteral("E"), {}, CFP_F); });
              f.propria(EREDE, 20);
          },
          fuori(QStringLiteral("20"), EREDE, AZ, defunto(CFP_F, AZ))},
         // A linked company's fiscal code under the declarant's code is no
         // row of either company.
         {"CFS della ditta collegata sotto il codice del dichiarante",
-         [&](Fixture &f) { f.certificazione(AZ, CFS2, CFP_B, 20); }, fuori(QStringLiteral("20"), CFP_B, AZ, cfs(CFS2, AZ))},
+         [&](Fixture &f) { f.fuoriRegola([&] { f.certificazione(AZ, CFS2, CFP_B, 20); }); },
+         fuori(QStringLiteral("20"), CFP_B, AZ, cfs(CFS2, AZ))},
     };
     struct Prova : GenerazioneG {
         void TestBody() override {}
@@ -1697,7 +1731,8 @@ TEST_F(GenerazioneG, CertificazioneConCfsVuotoNelModuloDellaSuaDitta)
         SCOPED_TRACE(k.nome);
         Prova t;
         t.SetUp();
-        k.prepara(t.fx);
+        // No company holds the key these rows are filed under.
+        t.fx.fuoriRegola([&] { k.prepara(t.fx); });
         const QStringList righe = t.recordDelFile(0);
         ASSERT_EQ(t.messaggi.shown().size(), 1u);
         EXPECT_TRUE(t.messaggi.texts()[0].startsWith(QStringLiteral("Generazione file per invio telematico terminato")))

@@ -16,6 +16,11 @@ const QString AG2 = QStringLiteral("09876543210");
 
 class RecordE : public ScritturaDiProva {
 protected:
+    void SetUp() override
+    {
+        ScritturaDiProva::SetUp();
+        dichiarazione();
+    }
     void agente(const char *codazi, const QString &cfs)
     {
         a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", codazi}, {"CFS", cfs}, {"ASOST_10", "001"}});
@@ -24,7 +29,7 @@ protected:
     // 2002, tax code n).
     void riga(const char *codazi, const QString &cfs, int n, kv::test::ArchivioDiProva::Campi campi = {})
     {
-        kv::test::RigheFuoriRegola tr(db());
+        db::Transaction tr(db());
         a.aggiungi(QStringLiteral("QUADROST"),
                    {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"SEQ", n},
                     {"ST_1", QStringLiteral("%1%2").arg(2002 + (n - 1) / 12).arg((n - 1) % 12 + 1, 2, 10, QLatin1Char('0'))},
@@ -36,7 +41,7 @@ protected:
     }
     void righe(const char *codazi, const QString &cfs, int da, int a)
     {
-        kv::test::RigheFuoriRegola tr(db());
+        db::Transaction tr(db());
         for (int n = da; n <= a; ++n)
             riga(codazi, cfs, n);
         tr.commit();
@@ -182,7 +187,13 @@ TEST_F(RecordE, DittaCollegataColCodiceDelDichiaranteApreIlSuoModulo)
         agente("002", CFD);
         agente("003", AG1);
         riga("002", CFD, 3);
-        riga("002", QString(), 4);
+        {
+            // Filed with an empty CFS, as an earlier release stored it: no
+            // company's key.
+            kv::test::RigheFuoriRegola vecchia(db());
+            riga("002", QString(), 4);
+            vecchia.commit();
+        }
         riga("003", AG1, 5);
         sezioneST();
         const auto m = moduli();

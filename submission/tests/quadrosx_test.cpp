@@ -13,6 +13,11 @@ namespace {
 
 class RecordF : public ScritturaDiProva {
 protected:
+    void SetUp() override
+    {
+        ScritturaDiProva::SetUp();
+        dichiarazione();
+    }
     void riga(const char *seq, kv::test::ArchivioDiProva::Campi campi)
     {
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD}, {"SEQ", seq}}, campi);

@@ -91,6 +91,8 @@ protected:
     }
 
     db::Database &db() { return a.db(); }
+    // The cover page of the declaration a section's rows hang on.
+    void dichiarazione() { a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}}); }
     // The records stored, as texts.
     QStringList record() const
     {

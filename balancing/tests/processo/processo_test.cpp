@@ -60,6 +60,7 @@ void riempi(test::ArchivioDiProva &a, int certificati = 3)
         dip("001", CFD1, CFD1, i);
         dip("004", CFD1, CFS1, i);
         dip("002", CFD2, CFD2, i);
+        a.aggiungi(q("PERCPARCELLE"), {{"CFP", cfp(i)}});
         aut("001", CFD1, CFD1, i);
         aut("005", CFD3, CFS1, i);
     }

@@ -23,6 +23,7 @@ protected:
     {
         a.aziendaCompleta();
         a.frontespizio(q("002"), CFD2, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+        a.percettoreParcelle(PA);
         a.certificatoAut(q("002"), CFD2, CFD2, PA, 30, {{"LAUT_4", 1500.75}});
         const LarghezzaCampo larghezza = larghezzaDaArchivio(a.db());
         for (const Modulo &m : moduli())

@@ -37,7 +37,7 @@ QString cf(const char *prefisso, int n)
 // The rows of one company: its cover page, `certificazioni` payees each with
 // an employee-income certification (four tables) and `autonomi`
 // self-employment certifications, four ST rows, SX rows 001 and 002 and,
-// when asked, an agent with certifications of its own. The many rows of one
+// when asked, an agent with payees and certifications of its own. The many rows of one
 // shape are made by the engine, one statement for all of them, in the same
 // order and with the same values as one by one.
 void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certAgente, std::int64_t &seq)
@@ -94,6 +94,8 @@ void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certA
     if (certAgente > 0) {
         const QString codS = codice(900 + n), cfs = cf("AGENTE", n);
         riga("ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}, {codS, cfs, cod});
+        serie(certAgente, QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI, CFP, PERC_1"),
+              QStringLiteral("?, %1, 'COGNOME'").arg(cfSerie("PAGE")), {codS, std::int64_t(n) * 100000});
         dip(certAgente, codS, cfs, "PAGE", std::int64_t(n) * 100000);
     }
 }
@@ -184,8 +186,10 @@ TEST(ProcessoAccorpamento, MergeFromTheMenuEndsWithItsMessageAndTheMenuBack)
     EXPECT_EQ(a.campo(q("ANAGSOSTITUTI"), q("ASOST_10"), q("CFS = ?"), {cf("AGENTE", 2)}).toText(), q("001"));
     EXPECT_EQ(a.campo(q("QUADROSX"), q("SX_1"), q("CODAZI = '001' AND SEQ = '001'")).toText(), q("0,30"));
     EXPECT_EQ(a.campo(q("QUADROSX"), q("SX_3"), q("CODAZI = '001' AND SEQ = '002'")).toText(), q("6,00"));
+    // Payees with certifications: the three companies' six and the two of
+    // 002's agent, now 001's.
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_43 || '|' || FR_45 || '|' || FR_46"), q("CODAZI = '001'")).toText(),
-              q("6|1|1"));
+              q("8|1|1"));
     EXPECT_EQ(a.db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
 }
 

@@ -169,6 +169,7 @@ TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniUnFileESegni)
     aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "BETA SRL"}});
     aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "002"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
     certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
     certificatoDip("001", CFD1, "BNCLRA80A41F205G", 2, 200);
     certificatoDip("001", CFD1, "VRDGPP75C15L219H", 3, 300);
