@@ -91,6 +91,9 @@ public:
 
     // ---- one fee payee -------------------------------------------------------
     bool cerca(const QString &cfp);
+    // The refusal of `cfp` when the registry holds it in small letters under
+    // another row than `escluso`; nullopt when it may stand.
+    std::optional<QString> codiceInMinuscolo(const QString &cfp, const QString &escluso = {});
     QString cfpCorrente() const;
     // Boxes 1 to 14 of the current row, and box 0 its code.
     TestiCampi CARICADATI() const;

@@ -138,6 +138,9 @@ public:
     // Seeks the payee (company code zero-padded, fiscal code as a key); true
     // when found, and then it is the current row.
     bool cerca(const ChiavePercettore &chiave);
+    // The refusal of `cfp` when the company's payees hold it in small
+    // letters under another row than `escluso`; nullopt when it may stand.
+    std::optional<QString> codiceInMinuscolo(const QString &codazi, const QString &cfp, const QString &escluso = {});
     // The current row's key as stored and its boxes.
     ChiavePercettore chiaveCorrente() const;
     TestiCampi CARICADATI() const;
