@@ -2,6 +2,7 @@
 #include "shared/print.h"
 #include "platform/oserrors.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/controllovalori.h"
 #include "shared/fiscal.h"
 #include "shared/numbers.h"
@@ -445,6 +446,8 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
                                           [](const db::Column &c) { return c.isCounter; });
     const QString esiste = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.tabella, d.chiave);
     db::Transaction tr(db);
+    // A code this archive holds in small letters is the same code.
+    CodiciInMinuscolo minuscoli(db, d.tabella, d.chiave);
     int fatte = 0;
     for (const QString &riga : selezionate) {
         ++fatte;
@@ -463,6 +466,10 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         } else if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
+        } else if (const auto scritto = m_tipo == TipoRecupero::Percettori ? minuscoli.registrato(nuova) : std::nullopt) {
+            rifiuta(esito, trimBlanks(riga),
+                    messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), nuova, *scritto,
+                                               QStringLiteral("nell'anagrafica dei percipienti di lavoro autonomo")));
         } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, verifiche, tabelle, campi, codici)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.
