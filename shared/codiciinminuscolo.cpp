@@ -29,6 +29,8 @@ std::optional<QString> CodiciInMinuscolo::registrato(const QString &codice, cons
             m_codici[voce(c->field(0).toText(), c->field(1).toText())] << trimBlanks(c->field(1).toText());
         m_letto = true;
     }
+    if (m_codici.isEmpty())
+        return std::nullopt;
     const auto trovati = m_codici.constFind(voce(m_gruppo.isEmpty() ? QString() : valoreGruppo, codice));
     if (trovati == m_codici.constEnd())
         return std::nullopt;
