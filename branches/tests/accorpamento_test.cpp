@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <functional>
 
 using namespace kv;
@@ -631,13 +633,10 @@ TEST(AccorpamentoMinuscole, APayeeInSmallLettersAndInCapitalsStopsTheMerge)
         a.societa("002", CFB, "BETA SRL");
         a.societa("003", CFC, "GAMMA SNC");
         a.societa("004", CFD4, "DELTA SAS");
+        const QHash<QString, QString> dichiaranti{{q("001"), CFA}, {q("002"), CFB}, {q("003"), CFC}, {q("004"), CFD4}};
         for (const auto &[ditta, cfp] : c.percettori) {
             a.percettore(q(ditta), cfp);
-            a.certificazioneDip(q(ditta), ditta == std::string_view("001") ? CFA : ditta == std::string_view("002") ? CFB
-                                                                          : ditta == std::string_view("003") ? CFC : CFD4,
-                                ditta == std::string_view("001") ? CFA : ditta == std::string_view("002") ? CFB
-                                                                   : ditta == std::string_view("003") ? CFC : CFD4,
-                                cfp);
+            a.certificazioneDip(q(ditta), dichiaranti[q(ditta)], dichiaranti[q(ditta)], cfp);
         }
         ScriptedMessages m;
         GestioneAccorpamento g{a.archivio, m, kTitolo};
