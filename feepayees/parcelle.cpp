@@ -263,7 +263,8 @@ EsitoInserimentoParcella GestioneParcelle::confermaInserimento(const DatiInserim
 // ---- change of fiscal code ------------------------------------------------------------
 
 EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &testoNuovo,
-                                                                const std::function<void()> &segnala)
+                                                                const std::function<void()> &segnala,
+                                                                const QString &vecchio)
 {
     if (vuoto(testoNuovo))
         return EsitoNuovoCodiceParcella::Vuoto;
@@ -271,6 +272,12 @@ EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &t
         if (segnala)
             segnala();
         messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodiceParcella::Rifiutato;
+    }
+    if (const auto scritto = codiceInMinuscolo(testoNuovo, vecchio)) {
+        if (segnala)
+            segnala();
+        messaggio(*scritto, Icon::Critical);
         return EsitoNuovoCodiceParcella::Rifiutato;
     }
     if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala, kAiutoCodiceParcella) ==

@@ -119,7 +119,10 @@ public:
                                                  const std::function<void()> &segnalaCodice = {});
 
     // ---- change of fiscal code ------------------------------------------------
-    EsitoNuovoCodiceParcella controllaNuovoCodice(const QString &testoNuovo, const std::function<void()> &segnala = {});
+    // The checks of the new code of the fee payee now under `vecchio` (which
+    // may take its own code in capitals).
+    EsitoNuovoCodiceParcella controllaNuovoCodice(const QString &testoNuovo, const std::function<void()> &segnala = {},
+                                                  const QString &vecchio = {});
     bool confermaCambio();
     // The new code in the certifications of every declaration and in the
     // row; one transaction. False when the row is gone ("Nessun percettore

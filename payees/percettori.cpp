@@ -454,7 +454,8 @@ EsitoInserimentoPercettore GestionePercettori::confermaInserimento(const DatiIns
 // ---- change of fiscal code ---------------------------------------------------------
 
 EsitoNuovoCodicePercettore GestionePercettori::controllaNuovoCodice(const QString &codazi, const QString &testoNuovo,
-                                                                    const std::function<void()> &segnala)
+                                                                    const std::function<void()> &segnala,
+                                                                    const QString &vecchio)
 {
     if (vuoto(testoNuovo))
         return EsitoNuovoCodicePercettore::Vuoto;
@@ -462,6 +463,12 @@ EsitoNuovoCodicePercettore GestionePercettori::controllaNuovoCodice(const QStrin
         if (segnala)
             segnala();
         messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodicePercettore::Rifiutato;
+    }
+    if (const auto scritto = codiceInMinuscolo(codazi, testoNuovo, vecchio)) {
+        if (segnala)
+            segnala();
+        messaggio(*scritto, Icon::Critical);
         return EsitoNuovoCodicePercettore::Rifiutato;
     }
     if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala) == EsitoCodice::Rifiutato)

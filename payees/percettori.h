@@ -166,9 +166,11 @@ public:
                                                    const std::function<void()> &segnalaCodice = {});
 
     // ---- change of fiscal code ---------------------------------------------
-    // The checks of the new code of a payee of company `codazi`.
+    // The checks of the new code of a payee of company `codazi`, now under
+    // `vecchio` (which may take its own code in capitals).
     EsitoNuovoCodicePercettore controllaNuovoCodice(const QString &codazi, const QString &testoNuovo,
-                                                    const std::function<void()> &segnala = {});
+                                                    const std::function<void()> &segnala = {},
+                                                    const QString &vecchio = {});
     // "Il codice fiscale del percettore selezionato sara' cambiato" ...
     // "Proseguo ???"; true on Yes.
     bool confermaCambio();

@@ -341,7 +341,9 @@ TEST_F(Parcelle, CodiceRegistratoInMinuscoloNonRegistraUnSecondoPercipiente)
     const Caso casi[] = {
         {"inserimento", [&] { return g.confermaInserimento({kA, q("BIANCHI"), q("LUIGI")}).confermato; }, true},
         {"memorizzazione", [&] { return g.memorizza(kA, persona(), true, {}).memorizzato; }, true},
+        {"controllo del cambio", [&] { return g.controllaNuovoCodice(kA, {}, kB) == EsitoNuovoCodiceParcella::Valido; }, true},
         {"cambio di un altro", [&] { return g.CAMBIACF(kB, kA); }, true},
+        {"controllo del suo stesso codice", [&] { return g.controllaNuovoCodice(kA, {}, minuscolo) == EsitoNuovoCodiceParcella::Valido; }, false},
         {"il suo stesso codice", [&] { return g.CAMBIACF(minuscolo, kA); }, false},
     };
     for (const Caso &c : casi) {

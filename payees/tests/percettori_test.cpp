@@ -589,7 +589,9 @@ TEST_F(Percettori, CodiceRegistratoInMinuscoloNonRegistraUnSecondoPercettore)
         {"inserimento", [&] { return g.confermaInserimento({q("1"), kMorto, q("ROSSI"), q("MARIO")}).confermato; }, true},
         {"inserimento con spazi", [&] { return g.confermaInserimento({q("001"), q(" RSSMRA40A01H501K "), q("R"), q("M")}).confermato; }, true},
         {"memorizzazione", [&] { return g.memorizza({q("001"), kMorto}, valido(), true, {}).memorizzato; }, true},
+        {"controllo del cambio", [&] { return g.controllaNuovoCodice(q("001"), kMorto, {}, kErede1) == EsitoNuovoCodicePercettore::Valido; }, true},
         {"cambio di un altro", [&] { return g.CAMBIACF(ritorno(), {q("001"), kErede1}, kMorto); }, true},
+        {"controllo del suo stesso codice", [&] { return g.controllaNuovoCodice(q("001"), kMorto, {}, minuscolo) == EsitoNuovoCodicePercettore::Valido; }, false},
         {"altra ditta", [&] { return g.confermaInserimento({q("002"), kMorto, q("ROSSI"), q("MARIO")}).confermato; }, false},
         {"il suo stesso codice", [&] { return g.CAMBIACF(ritorno(), {q("001"), minuscolo}, kMorto); }, false},
     };
