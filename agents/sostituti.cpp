@@ -1,5 +1,6 @@
 #include "sostituti.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/tabellecodici.h"
 #include "shared/catalogo.h"
 #include "shared/conteggi.h"
@@ -257,6 +258,8 @@ std::optional<GestioneSostituti::Duplicato> GestioneSostituti::duplicato(const Q
             return rifiuta(CasellaInserimentoSostituto::CodiceFiscale,
                            "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ");
     }
+    if (const QString minuscolo = codiceInMinuscolo(cf); !minuscolo.isEmpty())
+        return Duplicato{CasellaInserimentoSostituto::CodiceFiscale, minuscolo};
     return std::nullopt;
 }
 
@@ -436,7 +439,7 @@ ControlloCambio GestioneSostituti::controllaCambio(const ChiaveSostituto &vecchi
         c.esito = EsitoCambio::Vuoto;
         return c;
     }
-    if (const QString occupato = codiceOccupato(nuovo); !occupato.isEmpty()) {
+    if (const QString occupato = codiceOccupato(nuovo, vecchia.cfs); !occupato.isEmpty()) {
         if (segnala)
             segnala();
         m_messaggi.critical(occupato, m_titolo);
@@ -482,7 +485,7 @@ bool GestioneSostituti::CAMBIACF(const ChiaveSostituto &vecchia, const QString &
         // transaction sees: while the question was open another workstation
         // may have registered the new code, removed this agent, or changed
         // the fiscal code of its declaration.
-        rifiuto = codiceOccupato(nuovo);
+        rifiuto = codiceOccupato(nuovo, vecchia.cfs);
         if (rifiuto.isEmpty() && !cerca(vecchia)) {
             rifiuto = QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata.");
             e = EsitoCambio::Sparito;
@@ -526,7 +529,18 @@ db::Value GestioneSostituti::cfdDelCollegato()
     return db().scalar(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? ORDER BY rowid LIMIT 1"), {collegata});
 }
 
-QString GestioneSostituti::codiceOccupato(const QString &nuovo)
+QString GestioneSostituti::codiceInMinuscolo(const QString &cf, const QString &escluso)
+{
+    if (const auto scritto = CodiciInMinuscolo(db(), QStringLiteral("FRONTESPIZIO"), QStringLiteral("CFD")).registrato(cf))
+        return messaggioCodiceInMinuscolo(QStringLiteral("Il codice fiscale"), cf, *scritto, QStringLiteral("nel frontespizio"));
+    if (const auto scritto =
+            CodiciInMinuscolo(db(), QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("CFS")).registrato(cf, {}, escluso))
+        return messaggioCodiceInMinuscolo(QStringLiteral("Il sostituto"), cf, *scritto,
+                                          QStringLiteral("nell'anagrafica dei sostituti"));
+    return QString();
+}
+
+QString GestioneSostituti::codiceOccupato(const QString &nuovo, const QString &escluso)
 {
     const QString chiave = fiscalKey(nuovo);
     {
@@ -539,7 +553,7 @@ QString GestioneSostituti::codiceOccupato(const QString &nuovo)
     IndiceTemporaneo ix(as, QStringLiteral("CHIAVECFS"));
     if (as.seek({chiave}))
         return QStringLiteral("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ");
-    return QString();
+    return codiceInMinuscolo(nuovo, escluso);
 }
 
 QString GestioneSostituti::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

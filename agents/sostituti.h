@@ -212,8 +212,13 @@ private:
     };
     std::optional<Duplicato> duplicato(const QString &codice, const QString &cf);
     // The message refusing `nuovo` as an agent's new fiscal code because a
-    // declaration or an agent has it, or "" when it is free.
-    QString codiceOccupato(const QString &nuovo);
+    // declaration or an agent has it, in capitals or in small letters (the
+    // agent `escluso` may take its own code in capitals), or "" when it is
+    // free.
+    QString codiceOccupato(const QString &nuovo, const QString &escluso = {});
+    // The message refusing `cf` when a declaration or an agent other than
+    // `escluso` holds it in small letters, or "".
+    QString codiceInMinuscolo(const QString &cf, const QString &escluso = {});
 
     Archivio &m_archivio;
     Messages &m_messaggi;

@@ -1,5 +1,6 @@
 #include "accorpamento.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/conteggi.h"
 #include "shared/dichiarazione.h"
 
@@ -192,6 +193,10 @@ EsitoAccorpamento GestioneAccorpamento::accorpa(const AziendaAccorpamento &accor
                 return EsitoAccorpamento::AssorbitaMancante;
             }
         }
+        if (const auto minuscolo = percettoreInMinuscolo(accorpatrice, assorbite)) {
+            m_messaggio = *minuscolo;
+            return EsitoAccorpamento::Fallito;
+        }
 
         for (auto &riga : m_somme)
             riga.fill(Money());
@@ -243,6 +248,50 @@ std::vector<std::int64_t> GestioneAccorpamento::idRighe(const QString &tabella, 
     for (q->moveFirst(); !q->eof(); q->moveNext())
         ids.push_back(q->field(0).toInt());
     return ids;
+}
+
+std::optional<QString> GestioneAccorpamento::percettoreInMinuscolo(const AziendaAccorpamento &accorpatrice,
+                                                                   const std::vector<AziendaAccorpamento> &assorbite)
+{
+    QStringList ditte{accorpatrice.codazi};
+    for (const AziendaAccorpamento &a : assorbite)
+        ditte << a.codazi;
+    // The payees in small letters of the companies merged, the rare rows
+    // to look at: with none, nothing more is read.
+    struct Minuscolo {
+        QString codazi, cfp;
+    };
+    std::vector<Minuscolo> minuscoli;
+    {
+        auto c = db().openCursor(
+            QStringLiteral("SELECT CODAZI, CFP FROM PERCETTORI WHERE CFP <> upper(CFP) ORDER BY CODAZI, CFP"));
+        while (c->next())
+            if (ditte.contains(c->field(0).toText()))
+                minuscoli.push_back({c->field(0).toText(), trimBlanks(c->field(1).toText())});
+    }
+    if (minuscoli.empty())
+        return std::nullopt;
+    auto maiuscolo = db().prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
+    for (const Minuscolo &m : minuscoli) {
+        const QString codice = m.cfp.toUpper();
+        bool doppio = false;
+        for (const QString &ditta : ditte) {
+            if (ditta == m.codazi)
+                continue;
+            doppio = !maiuscolo->scalar({ditta, codice}).isNull()
+                     || std::any_of(minuscoli.begin(), minuscoli.end(), [&](const Minuscolo &altro) {
+                            return altro.codazi == ditta && altro.cfp.toUpper() == codice;
+                        });
+            if (doppio)
+                break;
+        }
+        if (doppio)
+            return messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), codice, m.cfp,
+                                              QStringLiteral("nell'anagrafica dei percipienti della ditta ") + m.codazi,
+                                              QStringLiteral(" e ripetere l'accorpamento.") + kCR + kCR
+                                                  + QStringLiteral("Accorpamento non eseguito: l'archivio non e' stato modificato"));
+    }
+    return std::nullopt;
 }
 
 void GestioneAccorpamento::SPOSTAPERCETTORI(const QString &assorbita, const QString &accorpatrice)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -88,6 +89,12 @@ private:
     db::Database &db() { return m_archivio.db(); }
     QStringList righe(const QString &escludiCodazi, bool escludi);
 
+    // The refusal of the merge when a payee a company of it holds with its
+    // code in small letters stands in another under the same code in other
+    // letters: the key compares case by case, so the merge would make it
+    // twice; nullopt when none.
+    std::optional<QString> percettoreInMinuscolo(const AziendaAccorpamento &accorpatrice,
+                                                 const std::vector<AziendaAccorpamento> &assorbite);
     void SPOSTAPERCETTORI(const QString &assorbita, const QString &accorpatrice);
     void SPOSTAQUADRI(const AziendaAccorpamento &assorbita, const AziendaAccorpamento &accorpatrice);
     void ACCUMULAQUADROSX(const AziendaAccorpamento &assorbita);

@@ -1,6 +1,7 @@
 #include "frontespizio.h"
 #include "platform/archiverelations.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/codici.h"
@@ -376,6 +377,8 @@ GestioneFrontespizio::rifiutoInserimento(const ChiaveDichiarazione &chiave, bool
                                           + trimBlanks(chiave.cfd),
                                       Icon::Information, CasellaInserimentoDichiarazione::CodiceFiscale};
     }
+    if (const auto minuscolo = codiceInMinuscolo(chiave.cfd))
+        return RifiutoInserimento{*minuscolo, Icon::Critical, CasellaInserimentoDichiarazione::CodiceFiscale};
     {
         IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECODAZI"));
         if (rs.seek({chiave.codazi}))
@@ -489,6 +492,8 @@ EsitoInserimentoDichiarazione GestioneFrontespizio::confermaInserimento(const Da
             return rifiuta(CasellaInserimentoDichiarazione::CodiceFiscale,
                            QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + cf);
     }
+    if (const auto minuscolo = codiceInMinuscolo(cf))
+        return rifiuta(CasellaInserimentoDichiarazione::CodiceFiscale, *minuscolo, Icon::Critical);
     // 3: the form of the code.
     if (!cf.isEmpty() && controllaCodice(d.codiceFiscale, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato) {
         e.segna = CasellaInserimentoDichiarazione::CodiceFiscale;
@@ -571,6 +576,11 @@ EsitoNuovoCodice GestioneFrontespizio::controllaNuovoCodice(const ChiaveDichiara
             return EsitoNuovoCodice::Rifiutato;
         }
     }
+    // The declaration's own code in small letters may become its capitals.
+    if (const auto minuscolo = codiceInMinuscolo(nuovo, vecchia.cfd)) {
+        m_messaggi.critical(*minuscolo, m_titolo);
+        return EsitoNuovoCodice::Rifiutato;
+    }
     if (controllaCodice(nuovo, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato)
         return EsitoNuovoCodice::Rifiutato;
     return EsitoNuovoCodice::Valido;
@@ -607,6 +617,9 @@ EsitoNuovoCodice GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecch
                 icona = Icon::Information;
             }
         }
+        if (rifiuto.isEmpty())
+            if (const auto minuscolo = codiceInMinuscolo(nuovo, cfd))
+                rifiuto = *minuscolo;
         if (rifiuto.isEmpty() && !cerca(vecchia)) {
             rifiuto = QStringLiteral("Attenzione !!! Dichiarazione non trovata.");
             esito = EsitoNuovoCodice::Sparita;
@@ -633,6 +646,14 @@ EsitoNuovoCodice GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecch
     if (!rifiuto.isEmpty())
         m_messaggi.show(rifiuto, m_titolo, icona);
     return esito;
+}
+
+std::optional<QString> GestioneFrontespizio::codiceInMinuscolo(const QString &cfd, const QString &escluso)
+{
+    const auto scritto = CodiciInMinuscolo(db(), QStringLiteral("FRONTESPIZIO"), QStringLiteral("CFD")).registrato(cfd, {}, escluso);
+    if (!scritto)
+        return std::nullopt;
+    return messaggioCodiceInMinuscolo(QStringLiteral("La dichiarazione"), cfd, *scritto, QStringLiteral("nel frontespizio"));
 }
 
 QString GestioneFrontespizio::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

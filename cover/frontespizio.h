@@ -230,6 +230,9 @@ private:
         CasellaInserimentoDichiarazione casella;
     };
     std::optional<RifiutoInserimento> rifiutoInserimento(const ChiaveDichiarazione &chiave, bool coppiaPresente);
+    // The refusal of `cfd` when a declaration other than `escluso` holds it
+    // in small letters; nullopt when it may stand.
+    std::optional<QString> codiceInMinuscolo(const QString &cfd, const QString &escluso = {});
     // Shows a message and marks a box first.
     void segnalaErrore(const Segnala &segnala, int casella, const QString &messaggio);
 

@@ -1,5 +1,6 @@
 #include "parcelle.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/conteggi.h"
@@ -190,6 +191,11 @@ EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, Test
     if (errore)
         return e;
     const QString chiave = fiscalKey(cfp);
+    if (nuovo)
+        if (const auto scritto = codiceInMinuscolo(chiave)) {
+            messaggio(*scritto, Icon::Critical);
+            return e;
+        }
     db::Recordset &r = rs();
     const EsitoScrittura scrittura = scriviRecord(db(), r, {QStringLiteral("CFP")}, {chiave}, nuovo,
                                                   [&] { catalogoParcelle().memorizza(testi, r); }, {}, m_mostrata);
@@ -241,6 +247,11 @@ EsitoInserimentoParcella GestioneParcelle::confermaInserimento(const DatiInserim
         messaggio(kEsistente, Icon::Critical);
         return e;
     }
+    if (const auto scritto = codiceInMinuscolo(cf)) {
+        e.segna = C::CodiceFiscale;
+        messaggio(*scritto, Icon::Critical);
+        return e;
+    }
     e.confermato = true;
     e.cfp = dati.codiceFiscale;
     e.testata = trimBlanks(dati.cognome) + QLatin1Char(' ') + trimBlanks(dati.nome);
@@ -252,7 +263,8 @@ EsitoInserimentoParcella GestioneParcelle::confermaInserimento(const DatiInserim
 // ---- change of fiscal code ------------------------------------------------------------
 
 EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &testoNuovo,
-                                                                const std::function<void()> &segnala)
+                                                                const std::function<void()> &segnala,
+                                                                const QString &vecchio)
 {
     if (vuoto(testoNuovo))
         return EsitoNuovoCodiceParcella::Vuoto;
@@ -260,6 +272,12 @@ EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &t
         if (segnala)
             segnala();
         messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodiceParcella::Rifiutato;
+    }
+    if (const auto scritto = codiceInMinuscolo(testoNuovo, vecchio)) {
+        if (segnala)
+            segnala();
+        messaggio(*scritto, Icon::Critical);
         return EsitoNuovoCodiceParcella::Rifiutato;
     }
     if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala, kAiutoCodiceParcella) ==
@@ -288,14 +306,28 @@ bool GestioneParcelle::CAMBIACF(const QString &vecchio, const QString &nuovo)
             rifiuto = kEsistente;
             return false;
         }
+        // The payee's own code in small letters may become its capitals.
+        if (const auto scritto = codiceInMinuscolo(a, da)) {
+            rifiuto = *scritto;
+            return false;
+        }
         db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ?"), {a, da});
         dopoPrima();
         db().execute(QStringLiteral("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = ?"), {a, da});
         return true;
     });
     if (!fatto)
-        messaggio(rifiuto, rifiuto == kEsistente ? Icon::Critical : Icon::Information);
+        messaggio(rifiuto, rifiuto == kNessunoTrovato ? Icon::Information : Icon::Critical);
     return fatto;
+}
+
+std::optional<QString> GestioneParcelle::codiceInMinuscolo(const QString &cfp, const QString &escluso)
+{
+    const auto scritto = CodiciInMinuscolo(db(), QStringLiteral("PERCPARCELLE"), QStringLiteral("CFP")).registrato(cfp, {}, escluso);
+    if (!scritto)
+        return std::nullopt;
+    return messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), cfp, *scritto,
+                                      QStringLiteral("nell'anagrafica dei percipienti di lavoro autonomo"));
 }
 
 QString GestioneParcelle::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

@@ -91,6 +91,9 @@ public:
 
     // ---- one fee payee -------------------------------------------------------
     bool cerca(const QString &cfp);
+    // The refusal of `cfp` when the registry holds it in small letters under
+    // another row than `escluso`; nullopt when it may stand.
+    std::optional<QString> codiceInMinuscolo(const QString &cfp, const QString &escluso = {});
     QString cfpCorrente() const;
     // Boxes 1 to 14 of the current row, and box 0 its code.
     TestiCampi CARICADATI() const;
@@ -116,7 +119,10 @@ public:
                                                  const std::function<void()> &segnalaCodice = {});
 
     // ---- change of fiscal code ------------------------------------------------
-    EsitoNuovoCodiceParcella controllaNuovoCodice(const QString &testoNuovo, const std::function<void()> &segnala = {});
+    // The checks of the new code of the fee payee now under `vecchio` (which
+    // may take its own code in capitals).
+    EsitoNuovoCodiceParcella controllaNuovoCodice(const QString &testoNuovo, const std::function<void()> &segnala = {},
+                                                  const QString &vecchio = {});
     bool confermaCambio();
     // The new code in the certifications of every declaration and in the
     // row; one transaction. False when the row is gone ("Nessun percettore

@@ -1,6 +1,7 @@
 #include "esportazioni.h"
 #include "caselle.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/dichiaranteunico.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
@@ -558,6 +559,9 @@ private:
     std::optional<QString> frontespizioDiverso(const QString &luogo, const QString &codazi, const QString &cfd)
     {
         const db::Value altro = m_frontespizio->scalar({codazi, cfd});
+        if (!altro.isNull() && stessoCodice(altro.toText(), cfd))
+            return luogo + messaggioCodiceInMinuscolo(QStringLiteral("La dichiarazione"), cfd, trimBlanks(altro.toText()),
+                                                      QStringLiteral("nel frontespizio"));
         if (!altro.isNull())
             return luogo + QStringLiteral("e' gia' il codice azienda del frontespizio di codice fiscale %1.").arg(trimBlanks(altro.toText()));
         return std::nullopt;
@@ -601,10 +605,20 @@ private:
         const db::Value omonimo = m_sostitutoOmonimo->scalar({codazi, cfs, dichiarante});
         if (!omonimo.isNull()) {
             const QStringList p = omonimo.toText().split(QLatin1Char('\t'));
+            if (stessoCodice(p.value(0), cfs))
+                return luogo + messaggioCodiceInMinuscolo(QStringLiteral("Il sostituto"), cfs, p.value(0),
+                                                          QStringLiteral("nell'anagrafica dei sostituti"));
             return luogo + QStringLiteral("e' gia' il codice azienda del sostituto di codice fiscale %1, collegato alla stessa ditta %2.")
                                .arg(conNome(p), dichiarante);
         }
         return std::nullopt;
+    }
+
+    // The archive's code is the file's written in small letters (the file's
+    // are in capitals): the same person, to be corrected, not another.
+    static bool stessoCodice(const QString &archivio, const QString &file)
+    {
+        return trimBlanks(archivio).compare(trimBlanks(file), Qt::CaseInsensitive) == 0;
     }
 
     // An agent's fiscal code, with its name in brackets when it has one.

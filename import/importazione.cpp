@@ -3,6 +3,7 @@
 #include "platform/oserrors.h"
 
 #include "shared/archivio.h"
+#include "shared/codiciinminuscolo.h"
 #include "shared/conteggi.h"
 #include "shared/numbers.h"
 
@@ -404,12 +405,15 @@ private:
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         Riga rigaTutte(t), rigaCampi(t, {"CODAZI", "CFD"});
+        CodiciInMinuscolo minuscoli(m_db, QStringLiteral("FRONTESPIZIO"), QStringLiteral("CFD"), QStringLiteral("CODAZI"));
         const bool letto = passo(0, m_files.file(t), [&](const QString &r) {
             m_pos.tabella = QStringLiteral("FRONTESPIZIO");
             const QString codazi = taglia(r, cCodazi).toText();
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
+                senzaGemelloMinuscolo(minuscoli, {codazi, cfd}, QStringLiteral("La dichiarazione"),
+                                      QStringLiteral("nel frontespizio"), false);
                 scrivi(*inserisci, tutte, rigaTutte.valori(*m_lettore), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
@@ -454,7 +458,22 @@ private:
         std::unique_ptr<db::Statement> cerca, inserisci, aggiorna;
         QStringList tutte, campi;
         std::unique_ptr<Riga> rigaTutte, rigaCampi;
+        // The registry's codes in small letters, and who and where its
+        // refusal names (a company's registry adds the company code).
+        std::unique_ptr<CodiciInMinuscolo> minuscoli;
+        QString chi, dove;
     };
+    // A new row's code (the last of `chiave`, within the company of the
+    // first when there are two) the registry holds in small letters: the
+    // same person, whom the run would store twice.
+    static void senzaGemelloMinuscolo(CodiciInMinuscolo &minuscoli, const db::Params &chiave, const QString &chi,
+                                      const QString &dove, bool conDitta)
+    {
+        const QString codice = chiave.back().toText();
+        const QString ditta = chiave.size() == 2 ? trimBlanks(chiave.front().toText()) : QString();
+        if (const auto scritto = minuscoli.registrato(codice, ditta))
+            throw ErroreFile(messaggioCodiceInMinuscolo(chi, codice, *scritto, conDitta ? dove + ditta : dove));
+    }
     Registro registro(const QString &tabella, const Tracciato &t, std::initializer_list<const char *> chiave)
     {
         QStringList cond;
@@ -468,6 +487,19 @@ private:
         r.aggiorna = m_db.prepareUpdate(tabella, r.campi);
         r.rigaTutte = std::make_unique<Riga>(t);
         r.rigaCampi = std::make_unique<Riga>(t, chiave);
+        const QString campo = QString::fromLatin1(*(chiave.end() - 1));
+        r.minuscoli = std::make_unique<CodiciInMinuscolo>(m_db, tabella, campo,
+                                                          chiave.size() == 2 ? QStringLiteral("CODAZI") : QString());
+        if (tabella == QLatin1String("PERCETTORI")) {
+            r.chi = QStringLiteral("Il percipiente");
+            r.dove = QStringLiteral("nell'anagrafica dei percipienti della ditta ");
+        } else if (tabella == QLatin1String("PERCPARCELLE")) {
+            r.chi = QStringLiteral("Il percipiente");
+            r.dove = QStringLiteral("nell'anagrafica dei percipienti di lavoro autonomo");
+        } else {
+            r.chi = QStringLiteral("Il sostituto");
+            r.dove = QStringLiteral("nell'anagrafica dei sostituti");
+        }
         return r;
     }
     // The row stored under its key; `scritte`, when given, learns the key
@@ -480,6 +512,7 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
+            senzaGemelloMinuscolo(*reg.minuscoli, k, reg.chi, reg.dove, reg.dove.endsWith(QLatin1Char(' ')));
             scrivi(*reg.inserisci, reg.tutte, reg.rigaTutte->valori(*m_lettore), t);
         } else {
             db::Params v = reg.rigaCampi->valori(*m_lettore);

@@ -1,5 +1,6 @@
 #include "percettori.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/controllovalori.h"
 #include "shared/appartenenza.h"
 #include "shared/tabellecodici.h"
@@ -429,6 +430,11 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
         dopoIControlli();
     const QString codazi = companyCode(corrente.codazi);
     const QString cfp = fiscalKey(corrente.cfp);
+    if (nuovo)
+        if (const auto scritto = codiceInMinuscolo(codazi, cfp)) {
+            messaggio(*scritto, Icon::Critical);
+            return esito;
+        }
     db::Recordset &rs = rsPercettori();
     const EsitoScrittura scrittura =
         scriviRecord(db(), rs, {QStringLiteral("CODAZI"), QStringLiteral("CFP")}, {codazi, cfp}, nuovo,
@@ -488,6 +494,11 @@ EsitoInserimentoPercettore GestionePercettori::confermaInserimento(const DatiIns
         messaggio(kEsistente, Icon::Critical);
         return e;
     }
+    if (const auto scritto = codiceInMinuscolo(e.azienda, cf)) {
+        e.segna = C::CodiceFiscale;
+        messaggio(*scritto, Icon::Critical);
+        return e;
+    }
     e.confermato = true;
     e.chiave = {e.azienda, dati.codiceFiscale};
     return e;
@@ -496,7 +507,8 @@ EsitoInserimentoPercettore GestionePercettori::confermaInserimento(const DatiIns
 // ---- change of fiscal code ---------------------------------------------------------
 
 EsitoNuovoCodicePercettore GestionePercettori::controllaNuovoCodice(const QString &codazi, const QString &testoNuovo,
-                                                                    const std::function<void()> &segnala)
+                                                                    const std::function<void()> &segnala,
+                                                                    const QString &vecchio)
 {
     if (vuoto(testoNuovo))
         return EsitoNuovoCodicePercettore::Vuoto;
@@ -504,6 +516,12 @@ EsitoNuovoCodicePercettore GestionePercettori::controllaNuovoCodice(const QStrin
         if (segnala)
             segnala();
         messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodicePercettore::Rifiutato;
+    }
+    if (const auto scritto = codiceInMinuscolo(codazi, testoNuovo, vecchio)) {
+        if (segnala)
+            segnala();
+        messaggio(*scritto, Icon::Critical);
         return EsitoNuovoCodicePercettore::Rifiutato;
     }
     if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala) == EsitoCodice::Rifiutato)
@@ -535,6 +553,11 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
             rifiuto = kEsistente;
             return false;
         }
+        // The payee's own code in small letters may become its capitals.
+        if (const auto scritto = codiceInMinuscolo(codazi, cfNuovo, cfp)) {
+            rifiuto = *scritto;
+            return false;
+        }
         // Every certification of the payee follows it, under whatever
         // declaration key the archive holds now (another workstation may
         // have changed the declarant's code since the list was shown).
@@ -560,8 +583,21 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
         return true;
     });
     if (!fatto)
-        messaggio(rifiuto, rifiuto == kEsistente ? Icon::Critical : Icon::Information);
+        messaggio(rifiuto, rifiuto == kNonInArchivio ? Icon::Information : Icon::Critical);
     return fatto;
+}
+
+std::optional<QString> GestionePercettori::codiceInMinuscolo(const QString &codazi, const QString &cfp,
+                                                             const QString &escluso)
+{
+    const QString ditta = companyCode(codazi);
+    const auto scritto =
+        CodiciInMinuscolo(db(), QStringLiteral("PERCETTORI"), QStringLiteral("CFP"), QStringLiteral("CODAZI"))
+            .registrato(cfp, ditta, escluso);
+    if (!scritto)
+        return std::nullopt;
+    return messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), cfp, *scritto,
+                                      QStringLiteral("nell'anagrafica dei percipienti della ditta ") + ditta);
 }
 
 QString GestionePercettori::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

@@ -138,6 +138,9 @@ public:
     // Seeks the payee (company code zero-padded, fiscal code as a key); true
     // when found, and then it is the current row.
     bool cerca(const ChiavePercettore &chiave);
+    // The refusal of `cfp` when the company's payees hold it in small
+    // letters under another row than `escluso`; nullopt when it may stand.
+    std::optional<QString> codiceInMinuscolo(const QString &codazi, const QString &cfp, const QString &escluso = {});
     // The current row's key as stored and its boxes.
     ChiavePercettore chiaveCorrente() const;
     TestiCampi CARICADATI() const;
@@ -163,9 +166,11 @@ public:
                                                    const std::function<void()> &segnalaCodice = {});
 
     // ---- change of fiscal code ---------------------------------------------
-    // The checks of the new code of a payee of company `codazi`.
+    // The checks of the new code of a payee of company `codazi`, now under
+    // `vecchio` (which may take its own code in capitals).
     EsitoNuovoCodicePercettore controllaNuovoCodice(const QString &codazi, const QString &testoNuovo,
-                                                    const std::function<void()> &segnala = {});
+                                                    const std::function<void()> &segnala = {},
+                                                    const QString &vecchio = {});
     // "Il codice fiscale del percettore selezionato sara' cambiato" ...
     // "Proseguo ???"; true on Yes.
     bool confermaCambio();

@@ -2,6 +2,7 @@
 #include "shared/print.h"
 #include "platform/oserrors.h"
 
+#include "shared/codiciinminuscolo.h"
 #include "shared/controllovalori.h"
 #include "shared/fiscal.h"
 #include "shared/numbers.h"
@@ -455,6 +456,8 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             if (const db::Value v = q->field(0); !v.isNull())
                 presenti.insert(senzaBlanchiFinali(v.toText()));
     }
+    // A code this archive holds in small letters is the same code.
+    CodiciInMinuscolo minuscoli(db, d.tabella, d.chiave);
     int fatte = 0;
     for (const QString &riga : selezionate) {
         ++fatte;
@@ -473,6 +476,10 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         } else if (presenti.contains(senzaBlanchiFinali(nuova))) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
+        } else if (const auto scritto = m_tipo == TipoRecupero::Percettori ? minuscoli.registrato(nuova) : std::nullopt) {
+            rifiuta(esito, trimBlanks(riga),
+                    messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), nuova, *scritto,
+                                               QStringLiteral("nell'anagrafica dei percipienti di lavoro autonomo")));
         } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, verifiche, tabelle, campi, codici)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.

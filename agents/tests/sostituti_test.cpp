@@ -850,3 +850,42 @@ TEST_F(Sostituti, CollegataCancellataTraIControlliELaMemorizzazione)
         EXPECT_EQ(fotografia(b.db(), tabelleArchivio()), dopo);
     }
 }
+
+// An agent or a declaration an older release registered with its code in
+// small letters is the same as the code typed in capitals: the insertion,
+// the store and the change of code refuse it naming the code as registered
+// and where to correct it, nothing stored twice; the agent's own row takes
+// its code in capitals.
+TEST_F(Sostituti, CodiceRegistratoInMinuscoloNonRegistraUnSecondoSostituto)
+{
+    test::scriviFuoriRegola(a.db(), q("UPDATE ANAGSOSTITUTI SET CFS = lower(CFS) WHERE CODAZI = '010'"));
+    test::scriviFuoriRegola(a.db(), q("UPDATE FRONTESPIZIO SET CFD = lower(CFD) WHERE CODAZI = '002'"));
+    const QString sostituto =
+        q("Il sostituto FRRLCU60B12F205O e' gia' nell'anagrafica dei sostituti con il codice fiscale scritto in "
+          "minuscolo (\"frrlcu60b12f205o\"): correggerlo in maiuscolo con \"Cambia C.F.\" nell'anagrafica dei sostituti");
+    const QString dichiarazione =
+        q("Il codice fiscale BNCLRA80A41F205G e' gia' nel frontespizio con il codice fiscale scritto in minuscolo "
+          "(\"bnclra80a41f205g\"): correggerlo in maiuscolo con \"Cambia C.F.\" nel frontespizio");
+    struct Caso {
+        const char *porta;
+        std::function<bool()> esegui;
+        const QString *messaggio;
+    };
+    const Caso casi[] = {
+        {"inserimento, sostituto", [&] { return g.confermaInserimento({q("020"), CFS1, q("X"), q(""), q("001")}).confermato; }, &sostituto},
+        {"inserimento, dichiarazione", [&] { return g.confermaInserimento({q("020"), CFD2, q("X"), q(""), q("001")}).confermato; }, &dichiarazione},
+        {"memorizzazione", [&] { return g.MEMORIZZADATI({q("020"), CFS1}, personaValida(), true, {}).memorizzato; }, &sostituto},
+        {"controllo del cambio", [&] { return g.controllaCambio({q("011"), CFS2}, CFS1).esito == EsitoCambio::Valido; }, &sostituto},
+        {"cambio", [&] { return g.CAMBIACF({q("011"), CFS2}, CFD2); }, &dichiarazione},
+        {"il suo stesso codice", [&] { return g.controllaCambio({q("010"), q("frrlcu60b12f205o")}, CFS1).esito == EsitoCambio::Valido; }, nullptr},
+    };
+    for (const Caso &c : casi) {
+        m.clear();
+        EXPECT_EQ(c.esegui(), c.messaggio == nullptr) << c.porta;
+        EXPECT_EQ(m.texts(), c.messaggio ? QStringList{*c.messaggio} : QStringList()) << c.porta;
+    }
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("upper(CFS) = ?"), {CFS1}), 1);
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CODAZI = '011' AND CFS = ?"), {CFS2}), 1);
+    ASSERT_TRUE(g.CAMBIACF({q("010"), q("frrlcu60b12f205o")}, CFS1));
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CFS = ?"), {CFS1}), 1);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <functional>
 
 using namespace kv;
@@ -598,3 +600,61 @@ TEST_F(Accorpamento, QuestionsAndClosingMessage)
 }
 
 } // namespace
+
+// A payee one company of the merge registers with its code in small letters
+// and another under the same code in capitals is one person: the merge would
+// make it stand twice under the absorbing company, so it stops, naming the
+// code as registered and the company where to correct it, and changes
+// nothing. A company outside the merge, or a payee in small letters alone,
+// does not stop it.
+TEST(AccorpamentoMinuscole, APayeeInSmallLettersAndInCapitalsStopsTheMerge)
+{
+    const QString minuscolo = P1.toLower();
+    const auto messaggio = [&](const char *ditta, const QString &scritto) {
+        return q("Il percipiente ") + P1 + q(" e' gia' nell'anagrafica dei percipienti della ditta ") + q(ditta)
+               + q(" con il codice fiscale scritto in minuscolo (\"") + scritto
+               + q("\"): correggerlo in maiuscolo con \"Cambia C.F.\" nell'anagrafica dei percipienti della ditta ")
+               + q(ditta) + q(" e ripetere l'accorpamento.\r\rAccorpamento non eseguito: l'archivio non e' stato modificato");
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<std::pair<const char *, QString>> percettori;   // company, code
+        const char *dittaMinuscola;   // nullptr: the merge goes through
+        QString scritto;
+    };
+    const Caso casi[] = {
+        {"minuscolo nella filiale", {{"001", P1}, {"002", minuscolo}}, "002", minuscolo},
+        {"minuscolo nell'accorpatrice", {{"001", minuscolo}, {"002", P1}}, "001", minuscolo},
+        {"tra due filiali", {{"002", minuscolo}, {"003", P1}}, "002", minuscolo},
+        {"in parte minuscolo", {{"001", P1}, {"003", q("PRMPRC70a01h501a")}}, "003", q("PRMPRC70a01h501a")},
+        {"minuscolo in due modi", {{"002", q("PRMPRC70a01h501a")}, {"003", minuscolo}}, "002", q("PRMPRC70a01h501a")},
+        {"fuori dall'accorpamento", {{"001", P1}, {"004", minuscolo}}, nullptr, {}},
+        {"solo minuscolo", {{"002", minuscolo}}, nullptr, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ArchivioAccorpamento a;
+        a.societa("001", CFA, "ALFA SPA");
+        a.societa("002", CFB, "BETA SRL");
+        a.societa("003", CFC, "GAMMA SNC");
+        a.societa("004", CFD4, "DELTA SAS");
+        const QHash<QString, QString> dichiaranti{{q("001"), CFA}, {q("002"), CFB}, {q("003"), CFC}, {q("004"), CFD4}};
+        for (const auto &[ditta, cfp] : c.percettori) {
+            a.percettore(q(ditta), cfp);
+            a.certificazioneDip(q(ditta), dichiaranti[q(ditta)], dichiaranti[q(ditta)], cfp);
+        }
+        ScriptedMessages m;
+        GestioneAccorpamento g{a.archivio, m, kTitolo};
+        g.APRITAB();
+        const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
+        const EsitoAccorpamento e = g.accorpa({"001", CFA}, {{"002", CFB}, {"003", CFC}});
+        if (c.dittaMinuscola) {
+            EXPECT_EQ(e, EsitoAccorpamento::Fallito);
+            EXPECT_EQ(g.messaggio(), messaggio(c.dittaMinuscola, c.scritto));
+            EXPECT_EQ(test::fotografia(a.db(), test::tabelleArchivio()), prima);
+        } else {
+            EXPECT_EQ(e, EsitoAccorpamento::Eseguito) << g.messaggio();
+        }
+        g.CHIUDITAB();
+    }
+}

@@ -1009,3 +1009,38 @@ TEST_F(Ritorno, CambioDiUnaDichiarazioneCancellataNelFrattempo)
     EXPECT_EQ(righe("QUADROLDIP1", q("001"), CF1), 1);
     EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("CFD = ?"), {CF3}), 0);
 }
+
+// A declaration an older release registered with its code in small letters
+// is the same as the code typed in capitals: the insertion, its first store
+// and the change of code refuse it naming the code as registered, nothing
+// stored twice; the declaration's own code takes its capitals.
+TEST_F(Frontespizio, CodiceRegistratoInMinuscoloNonRegistraUnaSecondaDichiarazione)
+{
+    const QString minuscolo = q("rssmra70a01h501s");
+    a.frontespizio(q("001"), minuscolo, {{"FR_1", q("ROSSI")}});
+    a.frontespizio(q("002"), CF2, {{"FR_1", q("BIANCHI")}});
+    const QString atteso =
+        q("La dichiarazione RSSMRA70A01H501S e' gia' nel frontespizio con il codice fiscale scritto in minuscolo "
+          "(\"rssmra70a01h501s\"): correggerlo in maiuscolo con \"Cambia C.F.\" nel frontespizio");
+    struct Caso {
+        const char *porta;
+        std::function<bool()> esegui;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"inserimento", [&] { return g.confermaInserimento({q("7"), CF1, q("ROSSI"), q("MARIO"), QString(), true}).confermato; }, true},
+        {"prima memorizzazione", [&] { return g.memorizza({q("007"), CF1}, personaFisicaValida(), true, true).ritrovato; }, true},
+        {"controllo del cambio", [&] { return g.controllaNuovoCodice({q("002"), CF2}, CF1) == EsitoNuovoCodice::Valido; }, true},
+        {"cambio", [&] { return g.CAMBIACF({q("002"), CF2}, CF1) == EsitoNuovoCodice::Valido; }, true},
+        {"il suo stesso codice", [&] { return g.controllaNuovoCodice({q("001"), minuscolo}, CF1) == EsitoNuovoCodice::Valido; }, false},
+    };
+    for (const Caso &c : casi) {
+        m.clear();
+        EXPECT_EQ(c.esegui(), !c.rifiutato) << c.porta;
+        EXPECT_EQ(m.texts(), c.rifiutato ? QStringList{atteso} : QStringList()) << c.porta;
+    }
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("upper(CFD) = ?"), {CF1}), 1);
+    EXPECT_EQ(g.CAMBIACF({q("001"), minuscolo}, CF1), EsitoNuovoCodice::Valido);
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CFD = ?"), {CF1}), 1);
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CFD = ?"), {CF2}), 1);
+}

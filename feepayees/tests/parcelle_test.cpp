@@ -319,3 +319,39 @@ TEST_F(Parcelle, ListeDiCodici)
 }
 
 } // namespace
+
+// A fee payee an older release registered with its code in small letters is
+// the same person as the code typed in capitals: insertion, store and change
+// of code refuse it naming the code as registered (nothing stored twice);
+// its own row takes its code in capitals.
+TEST_F(Parcelle, CodiceRegistratoInMinuscoloNonRegistraUnSecondoPercipiente)
+{
+    const QString minuscolo = q("bnclgu60b02f205d");
+    parcella(minuscolo, "BIANCHI", "LUIGI");
+    parcella(kB, "GALLI", "ANNA");
+    const QString atteso =
+        q("Il percipiente BNCLGU60B02F205D e' gia' nell'anagrafica dei percipienti di lavoro autonomo con il codice "
+          "fiscale scritto in minuscolo (\"bnclgu60b02f205d\"): correggerlo in maiuscolo con \"Cambia C.F.\" "
+          "nell'anagrafica dei percipienti di lavoro autonomo");
+    struct Caso {
+        const char *porta;
+        std::function<bool()> esegui;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"inserimento", [&] { return g.confermaInserimento({kA, q("BIANCHI"), q("LUIGI")}).confermato; }, true},
+        {"memorizzazione", [&] { return g.memorizza(kA, persona(), true, {}).memorizzato; }, true},
+        {"controllo del cambio", [&] { return g.controllaNuovoCodice(kA, {}, kB) == EsitoNuovoCodiceParcella::Valido; }, true},
+        {"cambio di un altro", [&] { return g.CAMBIACF(kB, kA); }, true},
+        {"controllo del suo stesso codice", [&] { return g.controllaNuovoCodice(kA, {}, minuscolo) == EsitoNuovoCodiceParcella::Valido; }, false},
+        {"il suo stesso codice", [&] { return g.CAMBIACF(minuscolo, kA); }, false},
+    };
+    for (const Caso &c : casi) {
+        m.clear();
+        EXPECT_EQ(c.esegui(), !c.rifiutato) << c.porta;
+        EXPECT_EQ(m.texts(), c.rifiutato ? QStringList{atteso} : QStringList()) << c.porta;
+    }
+    EXPECT_EQ(a.conta(QStringLiteral("PERCPARCELLE"), q("upper(CFP) = ?"), {kA}), 1);
+    EXPECT_EQ(campo(kA, "APARC_1"), q("BIANCHI")) << "its own row re-keyed in capitals";
+    EXPECT_EQ(campo(kB, "APARC_1"), q("GALLI"));
+}

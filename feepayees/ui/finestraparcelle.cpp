@@ -413,7 +413,7 @@ void FinestraParcelle::CmdConfermaCF_Click()
 {
     FilteredLineEdit *t2 = FrameCambiaCf->Text2;
     const QString nuovo = t2->text();
-    const auto esito = gestione().controllaNuovoCodice(nuovo, [t2] { segnaCasella(t2, true); });
+    const auto esito = gestione().controllaNuovoCodice(nuovo, [t2] { segnaCasella(t2, true); }, CFPCORR);
     if (esito != EsitoNuovoCodiceParcella::Valido) {
         if (esito == EsitoNuovoCodiceParcella::Rifiutato)
             segnaCasella(t2, true);

@@ -657,3 +657,69 @@ TEST(ImportaRelazioni, ARowWithoutItsParentIsRefusedNamingFileRecordAndCode)
         EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
     }
 }
+
+// A declaration, agent, payee or fee payee the archive holds with its code
+// in small letters is the one the export names in capitals: the import
+// stops naming the code as registered and where to correct it, and leaves
+// the archive as it was, nothing stored twice.
+TEST(ImportaMinuscole, ACodeTheArchiveHoldsInSmallLettersIsRefusedNotStoredTwice)
+{
+    struct Caso {
+        const char *registro;
+        std::function<void(ArchivioDiProva &)> archivio;   // parents first
+        std::function<void(Files &)> file;
+        const char *messaggio;
+    };
+    const auto dichiarazione = [](ArchivioDiProva &a, const char *cfd) {
+        a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("002")}, {"CFD", q(cfd)}, {"FR_3", q("DITTA 2")}});
+    };
+    const std::vector<Caso> casi = {
+        {"frontespizio", [&](ArchivioDiProva &a) { dichiarazione(a, "vrdlguzzzzzzzzzz"); },
+         [](Files &f) { f["FRONTE.TXT"] = fronte("2", "vrdlguzzzzzzzzzz").dati(); },
+         "La dichiarazione VRDLGUZZZZZZZZZZ e' gia' nel frontespizio con il codice fiscale scritto in minuscolo "
+         "(\"vrdlguzzzzzzzzzz\"): correggerlo in maiuscolo con \"Cambia C.F.\" nel frontespizio"},
+        {"sostituti",
+         [&](ArchivioDiProva &a) {
+             dichiarazione(a, "VRDLGUZZZZZZZZZZ");
+             a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", q("010")}, {"CFS", q("ag1zzzzzzzzzzzzz")}, {"ASOST_10", q("002")}});
+         },
+         [](Files &f) {
+             f["SOSTITUT.TXT"] =
+                 RecordDiProva(tracciatoSostituti()).metti("CODAZI", "010").metti("CFS", "AG1ZZZZZZZZZZZZZ").metti("ASOST_10", "002").dati();
+         },
+         "Il sostituto AG1ZZZZZZZZZZZZZ e' gia' nell'anagrafica dei sostituti con il codice fiscale scritto in "
+         "minuscolo (\"ag1zzzzzzzzzzzzz\"): correggerlo in maiuscolo con \"Cambia C.F.\" nell'anagrafica dei sostituti"},
+        {"percipienti",
+         [&](ArchivioDiProva &a) {
+             dichiarazione(a, "VRDLGUZZZZZZZZZZ");
+             a.aggiungi(q("PERCETTORI"), {{"CODAZI", q("002")}, {"CFP", q("p2zzzzzzzzzzzzzz")}, {"PERC_11", q("D")}});
+         },
+         [](Files &f) {
+             f["ANAGPERC.TXT"] =
+                 RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "P2ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati();
+         },
+         "Il percipiente P2ZZZZZZZZZZZZZZ e' gia' nell'anagrafica dei percipienti della ditta 002 con il codice fiscale "
+         "scritto in minuscolo (\"p2zzzzzzzzzzzzzz\"): correggerlo in maiuscolo con \"Cambia C.F.\" nell'anagrafica dei "
+         "percipienti della ditta 002"},
+        {"percipienti di lavoro autonomo",
+         [](ArchivioDiProva &a) { a.aggiungi(q("PERCPARCELLE"), {{"CFP", q("q1zzzzzzzzzzzzzz")}}); },
+         [](Files &f) { f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1ZZZZZZZZZZZZZZ").dati(); },
+         "Il percipiente Q1ZZZZZZZZZZZZZZ e' gia' nell'anagrafica dei percipienti di lavoro autonomo con il codice "
+         "fiscale scritto in minuscolo (\"q1zzzzzzzzzzzzzz\"): correggerlo in maiuscolo con \"Cambia C.F.\" "
+         "nell'anagrafica dei percipienti di lavoro autonomo"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.registro);
+        ArchivioDiProva a;
+        c.archivio(a);
+        const QStringList prima = fotografia(a.db(), tabelleArchivio());
+        Files f;
+        f["FRONTE.TXT"] = fronte("1", "RSSMRAZZZZZZZZZZ").dati();
+        c.file(f);
+        Importazione imp(a.db(), a.cartella());
+        const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.messaggio.contains(q(c.messaggio))) << e.messaggio.toStdString();
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+}

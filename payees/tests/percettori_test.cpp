@@ -566,3 +566,41 @@ TEST_F(Percettori, TabellaCategorieVuota)
 }
 
 } // namespace
+
+// A payee an older release registered with its code in small letters is the
+// same person as the code typed in capitals: insertion, store and change of
+// code refuse it naming the code as registered (nothing stored twice); in
+// another company, or for the payee's own row, the capitals are taken.
+TEST_F(Percettori, CodiceRegistratoInMinuscoloNonRegistraUnSecondoPercettore)
+{
+    const QString minuscolo = q("rssmra40a01h501k");
+    a.percettore(q("001"), minuscolo, q("D"), q("ROSSI"), q("MARIO"));
+    a.percettore(q("001"), kErede1, q("D"), q("BIANCHI"), q("ANNA"));
+    const QString atteso =
+        q("Il percipiente RSSMRA40A01H501K e' gia' nell'anagrafica dei percipienti della ditta 001 con il codice "
+          "fiscale scritto in minuscolo (\"rssmra40a01h501k\"): correggerlo in maiuscolo con \"Cambia C.F.\" "
+          "nell'anagrafica dei percipienti della ditta 001");
+    struct Caso {
+        const char *porta;
+        std::function<bool()> esegui;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"inserimento", [&] { return g.confermaInserimento({q("1"), kMorto, q("ROSSI"), q("MARIO")}).confermato; }, true},
+        {"inserimento con spazi", [&] { return g.confermaInserimento({q("001"), q(" RSSMRA40A01H501K "), q("R"), q("M")}).confermato; }, true},
+        {"memorizzazione", [&] { return g.memorizza({q("001"), kMorto}, valido(), true, {}).memorizzato; }, true},
+        {"controllo del cambio", [&] { return g.controllaNuovoCodice(q("001"), kMorto, {}, kErede1) == EsitoNuovoCodicePercettore::Valido; }, true},
+        {"cambio di un altro", [&] { return g.CAMBIACF(ritorno(), {q("001"), kErede1}, kMorto); }, true},
+        {"controllo del suo stesso codice", [&] { return g.controllaNuovoCodice(q("001"), kMorto, {}, minuscolo) == EsitoNuovoCodicePercettore::Valido; }, false},
+        {"altra ditta", [&] { return g.confermaInserimento({q("002"), kMorto, q("ROSSI"), q("MARIO")}).confermato; }, false},
+        {"il suo stesso codice", [&] { return g.CAMBIACF(ritorno(), {q("001"), minuscolo}, kMorto); }, false},
+    };
+    for (const Caso &c : casi) {
+        m.clear();
+        EXPECT_EQ(c.esegui(), !c.rifiutato) << c.porta;
+        EXPECT_EQ(m.texts(), c.rifiutato ? QStringList{atteso} : QStringList()) << c.porta;
+    }
+    EXPECT_EQ(a.conta(QStringLiteral("PERCETTORI"), q("CODAZI = '001' AND upper(CFP) = ?"), {kMorto}), 1);
+    EXPECT_TRUE(a.esiste(q("001"), kMorto)) << "its own row re-keyed in capitals";
+    EXPECT_TRUE(a.esiste(q("001"), kErede1));
+}

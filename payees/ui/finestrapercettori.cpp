@@ -530,7 +530,7 @@ void FinestraPercettori::CmdConfermaCF_Click()
 {
     FilteredLineEdit *t2 = FrameCambiaCf->Text2;
     const QString nuovo = t2->text();
-    const auto esito = gestione().controllaNuovoCodice(CODAZICORR, nuovo, [t2] { segnaCasella(t2, true); });
+    const auto esito = gestione().controllaNuovoCodice(CODAZICORR, nuovo, [t2] { segnaCasella(t2, true); }, CFPCORR);
     if (esito != EsitoNuovoCodicePercettore::Valido) {
         if (esito == EsitoNuovoCodicePercettore::Rifiutato)
             segnaCasella(t2, true);

@@ -677,3 +677,25 @@ TEST_F(Recupero, SendersWithAProvinceOutOfTheTableAreListedNotCopied)
 }
 
 } // namespace
+
+// A fee payee this archive holds with its code in small letters is the one
+// of last year's archive: not copied beside it, listed with the code as
+// registered and where to correct it; the others go on.
+TEST_F(Recupero, FeePayeeHeldInSmallLettersIsNotCopiedTwice)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    a.aggiungi("PERCPARCELLE", {{"CFP", CF1.toLower()}, {"APARC_1", "ROSSI ATTUALE"}});
+    apri(TipoRecupero::Percettori);
+    const EsitoCopia e = g->copia(g->lista(0), {});
+    EXPECT_EQ(e.copiate, 1);
+    const QString motivo = q("Il percipiente ") + CF1 + q(" e' gia' nell'anagrafica dei percipienti di lavoro autonomo con il "
+                                                      "codice fiscale scritto in minuscolo (\"")
+                           + CF1.toLower() + q("\"): correggerlo in maiuscolo con \"Cambia C.F.\" nell'anagrafica dei "
+                                               "percipienti di lavoro autonomo");
+    ASSERT_EQ(e.rifiutati.size(), 1);
+    EXPECT_TRUE(e.rifiutati[0].endsWith(q(" - ") + motivo)) << e.rifiutati[0];
+    EXPECT_TRUE(e.errore.contains(motivo)) << e.errore;
+    EXPECT_EQ(a.conta("PERCPARCELLE", "upper(CFP) = ?", {CF1}), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF2}), 1);
+}
