@@ -180,6 +180,68 @@ TEST_F(Recupero, FeePayeeListInEitherOrder)
     EXPECT_TRUE(perNome[2].startsWith(CF2));
 }
 
+// A line of the list shows the stored names as the line made of their
+// texts shows them: blanks at either end dropped, letters of any script
+// kept whole, a number by its digits, a missing name as none, the cut at
+// 62 characters counted in characters.
+TEST_F(Recupero, FeePayeeLinesShowTheStoredNamesAsTheirTexts)
+{
+    struct Caso {
+        const char *cfp;
+        db::Value cognome, nome;
+    } casi[] = {
+        {"AAAAAA70A01H501A", q("  ROSSI  "), q(" MARIO ")},
+        {"AAAAAA70A01H501B", q("PERÒ É"), q("NICOLÒ")},
+        {"AAAAAA70A01H501C", db::Value(std::int64_t(12345)), db::Value()},
+        {"AAAAAA70A01H501D", db::Value(), q("  ")},
+        {"AAAAAA70A01H501E", QString(40, QChar(0x00C8)), q("ÀÀÀÀÀÀÀÀ")},
+        {"AAAAAA70A01H501F", q("\u00a0NBSP\u00a0"), q("€ 5")},
+        {"AAAAAA70A01H501G", q(""), q("")},
+    };
+    for (const Caso &c : casi)
+        a.precedente(q("PERCPARCELLE"), {{"CFP", q(c.cfp)}, {"APARC_1", c.cognome}, {"APARC_2", c.nome}});
+    apri(TipoRecupero::Percettori);
+    const QStringList lista = g->lista(0);
+    ASSERT_EQ(lista.size(), qsizetype(std::size(casi)));
+    for (size_t i = 0; i < std::size(casi); ++i)
+        EXPECT_EQ(lista[qsizetype(i)], GestioneRecupero::rigaPercettore(q(casi[i].cfp), casi[i].cognome.toText(),
+                                                                       casi[i].nome.toText()))
+            << casi[i].cfp;
+}
+
+// The same for a sender's line, of each type, and none for a type not
+// listed.
+TEST_F(Recupero, SenderLinesShowTheStoredNamesAsTheirTexts)
+{
+    struct Caso {
+        const char *codice;
+        db::Value tipo, forn2, forn3, forn12, forn21, forn23;
+    } casi[] = {
+        {"001", q("1"), q("  ROSSI "), q(" NICOLÒ"), q("X"), q("Y"), q("Z")},
+        {"002", q(" 2 "), db::Value(), db::Value(), q(" ÀLFA € SPA  "), db::Value(), db::Value()},
+        {"003", db::Value(std::int64_t(3)), q(""), q(""), q(""), db::Value(std::int64_t(42)), q("\u00a0VIA ROMA ")},
+        {"004", q("1"), db::Value(), db::Value(), q("A"), q("B"), q("C")},
+        {"005", q("4"), q("A"), q("B"), q("C"), q("D"), q("E")},
+    };
+    for (const Caso &c : casi)
+        a.precedente(q("ANAFORNMAGNETICO"), {{"CODFORNITORE", q(c.codice)},
+                                             {"FORN_1", c.tipo},
+                                             {"FORN_2", c.forn2},
+                                             {"FORN_3", c.forn3},
+                                             {"FORN_12", c.forn12},
+                                             {"FORN_21", c.forn21},
+                                             {"FORN_23", c.forn23}});
+    apri(TipoRecupero::Fornitori);
+    QStringList attese;
+    for (const Caso &c : casi)
+        if (const QString r = GestioneRecupero::rigaFornitore(q(c.codice), c.tipo.toText(), c.forn2.toText(), c.forn3.toText(),
+                                                              c.forn12.toText(), c.forn21.toText(), c.forn23.toText());
+            !r.isEmpty())
+            attese << r;
+    EXPECT_EQ(attese.size(), qsizetype(std::size(casi)) - 1);
+    EXPECT_EQ(g->lista(0), attese);
+}
+
 // A code in small letters is the same code as in capitals: of two rows of
 // the previous year that differ only so, the first is copied and the second
 // is skipped as already there, in the same run; so is a code the current
