@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -504,15 +505,20 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     // The keys the current table holds, read once in the copy's transaction
     // as the keys compare (trailing blanks not counted); each row copied
     // joins them. A look-up a row took 7% more instructions (2,000 fee payees).
+    // In the same reading, the codes it holds in small letters, by their
+    // capitals: the same code as a copy's in capitals.
     QSet<QString> presenti;
+    QHash<QString, QString> inMinuscolo;
     {
         auto q = db.openCursor(QStringLiteral("SELECT %1 FROM %2").arg(d.chiave, d.tabella));
         while (q->next())
-            if (const db::Value v = q->field(0); !v.isNull())
-                presenti.insert(senzaBlanchiFinali(v.toText()));
+            if (const db::Value v = q->field(0); !v.isNull()) {
+                const QString codice = v.toText();
+                presenti.insert(senzaBlanchiFinali(codice));
+                if (const QString maiuscolo = codice.toUpper(); maiuscolo != codice)
+                    inMinuscolo.insert(trimBlanks(maiuscolo), trimBlanks(codice));
+            }
     }
-    // A code this archive holds in small letters is the same code.
-    CodiciInMinuscolo minuscoli(db, d.tabella, d.chiave);
     int fatte = 0;
     for (const QString &riga : selezionate) {
         ++fatte;
@@ -531,7 +537,8 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         } else if (presenti.contains(senzaBlanchiFinali(nuova))) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
-        } else if (const auto scritto = m_tipo == TipoRecupero::Percettori ? minuscoli.registrato(nuova) : std::nullopt) {
+        } else if (const auto scritto = inMinuscolo.constFind(nuova);
+                   m_tipo == TipoRecupero::Percettori && scritto != inMinuscolo.constEnd()) {
             rifiuta(esito, trimBlanks(riga),
                     messaggioCodiceInMinuscolo(QStringLiteral("Il percipiente"), nuova, *scritto,
                                                QStringLiteral("nell'anagrafica dei percipienti di lavoro autonomo")));
