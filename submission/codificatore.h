@@ -388,6 +388,8 @@ struct FermaSelezione {
     ~FermaSelezione() { c.stop(); }
 };
 
+class RiscontroArchivio;
+
 class Codificatore {
 public:
     // Notes in the run's list of cuts that the text `originale` of `campo`
@@ -402,6 +404,11 @@ public:
     StatoInvio &stato() { return m_stato; }
     // The archive the writers read (null in tests that feed values).
     Archivio *archivio() const { return m_archivio; }
+    // The run's comparison of its files with the archive (null when none):
+    // the writers hand it the rows they read, so that it need not read them
+    // again.
+    RiscontroArchivio *riscontro() const { return m_riscontro; }
+    void riscontroDa(RiscontroArchivio *r) { m_riscontro = r; }
     // The codes of the authority's tables the writers check values against,
     // each table read once for the encoder's run; null with no archive.
     CodiciDelleTabelle *codiciDelleTabelle();
@@ -568,6 +575,7 @@ private:
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
     Archivio *m_archivio;
+    RiscontroArchivio *m_riscontro = nullptr;
     // Before the statements that name it, so that it outlives them.
     std::unique_ptr<ContaOltre> m_oltre;
     ContaOltre &contaOltre();

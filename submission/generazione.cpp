@@ -347,6 +347,7 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
     // refused there as "archivio occupato"; never half of it in the file.
     db::Database &db = m_archivio.db();
     db::Transaction lettura(db, db::Transaction::Read);
+    c.riscontroDa(m_riscontro);
     verificaSelezione(o);
     if (recordA) {
         std::unique_ptr<CodiciDelleTabelle> proprie;

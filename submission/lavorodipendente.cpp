@@ -3,6 +3,7 @@
 #include "shared/unavoltaperpercipiente.h"
 
 #include "quadrilavdip.h"
+#include "riscontro.h"
 #include "scritturacomune.h"
 
 #include "shared/appartenenza.h"
@@ -330,6 +331,9 @@ struct ScrittoreLavoroDipendente::Tabella {
     int colonnaSeq = -1;
     // Whether the walk of `righe` stands on a row.
     bool suRiga = false;
+    // The columns the run's comparison forms a certification's elements
+    // from, in `righe` and in `ricerca` (RiscontroArchivio::rigaG).
+    std::vector<int> riscontroRighe, riscontroRicerca;
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
@@ -673,6 +677,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.ricerca->stop();
             t.colonnaCfp = t.righe->columnIndex(QStringLiteral("CFP"));
             t.colonnaSeq = k == 0 ? -1 : t.righe->columnIndex(QStringLiteral("SEQ"));
+            t.riscontroRighe = RiscontroArchivio::colonneDelCursoreG(k, *t.righe);
+            t.riscontroRicerca = RiscontroArchivio::colonneDelCursoreG(k, *t.ricerca);
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
@@ -770,6 +776,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                     trovata = t.ricerca.get();
             }
             trovate = trovate && trovata;
+            // The comparison takes the row as read here, not reading it again.
+            if (trovata && k > 0 && c.riscontro())
+                c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca);
             if (trovata)
                 m_righe[size_t(k)].emplace(*trovata, t.nome);
             else

@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -813,6 +814,8 @@ using tracciatog::Quando;
 // none).
 struct CampiG {
     std::array<QString, 4> campi;   // QUADROLDIP1-4
+    std::array<QStringList, 4> nomi;   // the fields after CFP and SEQ
+    std::array<QString, 4> perRiga;    // the fields of one row, by its id
     std::vector<int> db1, db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
     std::array<int, 36> dc2{};   // section 2 of DC, row after row
     std::array<Colonna, std::size(tracciatog::kDC2)> colonneDC2{};
@@ -862,6 +865,10 @@ const CampiG &campiG()
         c.dd = colonne(t[3], kDD);
         for (size_t k = 0; k < 4; ++k) {
             c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
+            c.nomi[k] = t[k];
+            c.perRiga[k] = QStringLiteral("SELECT %1 FROM QUADROLDIP%2 WHERE rowid = ?1")
+                               .arg(t[k].join(QStringLiteral(", ")))
+                               .arg(k + 1);
             c.quanti[k] = int(t[k].size());
         }
         return c;
@@ -869,22 +876,32 @@ const CampiG &campiG()
     return c;
 }
 
-// The current row of a table of records G, its fields from column `prima`
-// on: each field's value as the writer forms it, read only when the writer
-// reads it (Null, and a 0 its kind passes over, are none).
+// The columns `n` columns from `prima` on.
+std::span<const int> colonneDa(int prima, int n)
+{
+    static const std::vector<int> colonne = [] {
+        std::vector<int> v(512);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = int(i);
+        return v;
+    }();
+    if (prima < 0 || n < 0 || size_t(prima + n) > colonne.size())
+        throw std::out_of_range("colonneDa");
+    return std::span<const int>(colonne).subspan(size_t(prima), size_t(n));
+}
+
+// The current row of a table of records G, its fields (CampiG's, in their
+// order) at the cursor's columns `colonne`: each field's value as the writer
+// forms it, read only when the writer reads it (Null, and a 0 its kind
+// passes over, are none).
 class RigaG {
 public:
-    RigaG(const db::Cursor &q, int prima, int n, bool nonTroncati) : m_q(q), m_prima(prima), m_nonTroncati(nonTroncati)
+    RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati)
+        : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati)
     {
-        static const std::vector<int> colonne = [] {
-            std::vector<int> v(512);
-            for (size_t i = 0; i < v.size(); ++i)
-                v[i] = int(i);
-            return v;
-        }();
-        if (n < 0 || size_t(n) > m_contenuti.size() || size_t(prima + n) > colonne.size())
+        if (colonne.size() > m_contenuti.size())
             throw std::out_of_range("RigaG");
-        q.contents(std::span<const int>(colonne).subspan(size_t(prima), size_t(n)), m_contenuti.data());
+        q.contents(colonne, m_contenuti.data());
     }
     QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
     {
@@ -892,14 +909,14 @@ public:
             return QString();
         if (m_contenuti[size_t(i)] == db::Cursor::Content::Zero && lavdip::zeroDi(tipo) != lavdip::Zero::Scritto)
             return QString();
-        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_prima + i), m_nonTroncati);
+        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_colonne[size_t(i)]), m_nonTroncati);
     }
     // The field as stored; Null for none.
     db::Value campo(int i) const
     {
         if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
             return db::Value();
-        return m_q.field(m_prima + i);
+        return m_q.field(m_colonne[size_t(i)]);
     }
     // The amount of the field to the cent, as the writer reads it for a
     // test (0 for none).
@@ -907,12 +924,12 @@ public:
     {
         if (i < 0 || m_contenuti[size_t(i)] != db::Cursor::Content::Other)
             return 0;
-        return importoInArchivio(m_q.field(m_prima + i), true);
+        return importoInArchivio(m_q.field(m_colonne[size_t(i)]), true);
     }
 
 private:
     const db::Cursor &m_q;
-    int m_prima;
+    std::span<const int> m_colonne;
     bool m_nonTroncati;
     // Room for the widest table's fields, kept on the stack: one a row.
     std::array<db::Cursor::Content, 256> m_contenuti{};
@@ -1056,6 +1073,19 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
     }
 }
 
+// The elements of a row of QUADROLDIP(k + 1).
+ElementiRiga elementiDellaRiga(size_t k, const RigaG &riga)
+{
+    ElementiRiga e;
+    if (k <= 1)
+        elementiDB(e, riga, int(k) + 1);
+    else if (k == 2)
+        elementiDC(e, riga);
+    else
+        elementiDD(e, riga);
+    return e;
+}
+
 // The payee of a module: its quadro DA, whether it is an heir and the
 // deceased's code of its registry row.
 struct PercipienteG {
@@ -1181,7 +1211,11 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
     return d;
 }
 
-RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_db(db)
+struct RiscontroArchivio::RigheG {
+    std::array<std::unordered_map<std::int64_t, ElementiRiga>, 4> perTabella;
+};
+
+RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_righeG(std::make_unique<RigheG>()), m_db(db)
 {
     // Made anew for each run: the database goes with the run.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabellaRiscontro()));
@@ -1190,6 +1224,30 @@ RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_db(db)
 }
 
 RiscontroArchivio::~RiscontroArchivio() = default;
+
+std::vector<int> RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
+{
+    if (tabella < 1 || tabella > 4)
+        return {};
+    std::vector<int> v{q.columnIndex(QStringLiteral("KV_TROVATA"))};
+    for (const QString &campo : campiG().nomi[size_t(tabella - 1)])
+        v.push_back(q.columnIndex(campo));
+    if (std::find(v.begin(), v.end(), -1) != v.end())
+        return {};
+    return v;
+}
+
+void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne)
+{
+    if (tabella < 1 || tabella > 4 || colonne.empty())
+        return;
+    const std::optional<std::int64_t> id = q.integer(colonne.front());
+    if (!id)
+        return;
+    const size_t k = size_t(tabella - 1);
+    const RigaG riga(q, std::span<const int>(colonne).subspan(1), m_nonTroncati);
+    m_righeG->perTabella[k].insert_or_assign(*id, elementiDellaRiga(k, riga));
+}
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
 {
@@ -1386,17 +1444,19 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
         // by the keys alone, which the table's key index holds. Each table
-        // of the certifications walked once, each row's elements read
+        // of the certifications walked once by its keys, each row's elements
         // beside in the order read (`ordineDi`: of each row righe() gave,
-        // its place in that order); the rows of QUADROLDIP2-4 keyed in
-        // their own texts.
+        // its place in that order): formed from the row the writer handed,
+        // or read by the row's id when none did; the rows of QUADROLDIP2-4
+        // keyed in their own texts.
         const CampiG &campi = campiG();
         std::array<std::vector<ElementiRiga>, 4> elementiLetti;
         std::array<std::vector<size_t>, 4> ordineDi;
         std::array<std::vector<Riga>, 4> righeG;
         QString testiG;
         for (int k = 0; k < 4; ++k) {
-            righeG[size_t(k)] = righe(QStringLiteral("QUADROLDIP%1").arg(k + 1), campi.campi[size_t(k)],
+            auto &presi = m_righeG->perTabella[size_t(k)];
+            righeG[size_t(k)] = righe(QStringLiteral("QUADROLDIP%1").arg(k + 1), QStringLiteral("CFP, SEQ, rowid"),
                                       [&](Riga &r, const db::Cursor &q) {
                                           if (k == 0) {
                                               percipiente(r, q);
@@ -1404,14 +1464,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                               r.valore = aggiungiCampo(testiG, q, 0, true);
                                               r.seq = q.field(1).toInt();
                                           }
-                                          const RigaG riga(q, 2, campi.quanti[size_t(k)], m_nonTroncati);
+                                          const std::int64_t id = q.integer(2).value_or(0);
+                                          if (const auto i = presi.find(id); i != presi.end()) {
+                                              elementiLetti[size_t(k)].push_back(std::move(i->second));
+                                              return;
+                                          }
+                                          db::Cursor &p = selezione(db, campi.perRiga[size_t(k)], {db::Value(id)});
                                           ElementiRiga e;
-                                          if (k <= 1)
-                                              elementiDB(e, riga, k + 1);
-                                          else if (k == 2)
-                                              elementiDC(e, riga);
-                                          else
-                                              elementiDD(e, riga);
+                                          if (p.next())
+                                              e = elementiDellaRiga(size_t(k), RigaG(p, colonneDa(0, campi.quanti[size_t(k)]),
+                                                                                     m_nonTroncati));
+                                          p.stop();
                                           elementiLetti[size_t(k)].push_back(std::move(e));
                                       });
             ordineDi[size_t(k)] = ordineLetto;
@@ -1563,6 +1626,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         std::sort(d.sx.begin(), d.sx.end());
     }
+    // What the writer handed served this declaration only.
+    for (auto &presi : m_righeG->perTabella)
+        presi.clear();
     // A declaration named twice is held as last read.
     Tenuta &t = m_dichiarazioni[d.cfd];
     if (t.riga == 0)

@@ -72,6 +72,16 @@ public:
     // `sezioni` (cover, employee income, self-employment, ST, SX), read
     // from `db` as the run reads it.
     void leggi(db::Database &db, const QString &codazi, const QString &cfd, const std::array<bool, 5> &sezioni);
+    // Records G: the writer hands each row of the certification tables it
+    // stands on (`tabella` 1 to 4, QUADROLDIP1 to 4) with its cursor, and
+    // leggi() then forms that row's elements from what was handed rather
+    // than reading the row a second time. Which rows the declaration holds
+    // leggi() still asks the archive, by their keys; a row no writer handed
+    // it reads by itself. `colonne` are the cursor's columns of the row id
+    // and of each field compared, colonneDelCursoreG() once for each
+    // cursor: empty when the cursor lacks one, and then nothing is taken.
+    static std::vector<int> colonneDelCursoreG(int tabella, const db::Cursor &q);
+    void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
     // record() for each record in the file's order, then fineFile(), which
@@ -198,6 +208,10 @@ private:
         bool visto = false;
     };
     QHash<QString, Tenuta> m_dichiarazioni;   // by fiscal code, trimmed
+    // The rows of records G the writer handed for the declaration being
+    // read, by table and row id.
+    struct RigheG;
+    std::unique_ptr<RigheG> m_righeG;
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_memorizza;
     std::unique_ptr<db::Cursor> m_carica;

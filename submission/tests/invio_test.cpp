@@ -1606,6 +1606,7 @@ protected:
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"},
                                                 {"SX_3", "8"}});
     }
+    void verifica();
 };
 
 // An element holding a number, right-aligned in 16.
@@ -1623,7 +1624,44 @@ std::function<void(QString &)> sostituisci(char tipo, const char *modulo, const 
     };
 }
 
-TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
+// The program's writers, but handing the comparison no row they read: it
+// then reads every row of records G itself, and must tell the same.
+class ScrittoriCheNonPassanoRighe : public ScrittoriRecord {
+public:
+    explicit ScrittoriCheNonPassanoRighe(ScrittoriRecord &s) : m_s(s) {}
+    void FRONTESPIZIO(Codificatore &c, kv::db::Recordset &f) override { m_s.FRONTESPIZIO(c, f); }
+    void MODQUADROST(Codificatore &c, kv::db::Cursor &r) override { m_s.MODQUADROST(c, r); }
+    void MODQUADROSX(Codificatore &c, kv::db::Cursor &r) override { m_s.MODQUADROSX(c, r); }
+    void ESTRAILAVDIP(Codificatore &c) override { m_s.ESTRAILAVDIP(c); }
+    void LAVDIPENDENTE(Codificatore &c) override
+    {
+        RiscontroArchivio *r = c.riscontro();
+        c.riscontroDa(nullptr);
+        struct Ripristina {
+            Codificatore &c;
+            RiscontroArchivio *r;
+            ~Ripristina() { c.riscontroDa(r); }
+        } ripristina{c, r};
+        m_s.LAVDIPENDENTE(c);
+    }
+    void ESTRAILAVAUT(Codificatore &c) override { m_s.ESTRAILAVAUT(c); }
+    void LAVAUTONOMO(Codificatore &c) override { m_s.LAVAUTONOMO(c); }
+    void fineGenerazione() override { m_s.fineGenerazione(); }
+
+private:
+    ScrittoriRecord &m_s;
+};
+
+TEST_P(DifferenzeDallArchivio, RifiutataSenzaFileAncheLeggendoOgniRigaDaSe)
+{
+    std::unique_ptr<ScrittoriRecord> programma = std::move(scrittori);
+    scrittori = std::make_unique<ScrittoriCheNonPassanoRighe>(*programma);
+    verifica();
+}
+
+TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile) { verifica(); }
+
+void DifferenzeDallArchivio::verifica()
 {
     const Differenza &k = GetParam();
     if (k.prepara)
