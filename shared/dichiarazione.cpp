@@ -60,21 +60,33 @@ QStringList dichiarazioniDaCompletare(db::Database &db, const QStringList &righe
     const bool percettori = sostituti && db.tableExists(QStringLiteral("PERCETTORI"));
     const bool percipienti =
         sostituti && db.tableExists(QStringLiteral("PERCPARCELLE")) && db.tableExists(QStringLiteral("QUADROLAUT"));
+    // Whether a registry holds any row to complete at all, asked once for
+    // the whole selection: most archives hold none, and the fee payees'
+    // registry has no index on its mark to ask it for each return.
+    const auto qualcuna = [&](bool presente, const QString &tabella, const QString &campo) {
+        return presente && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?1)").arg(tabella, campo), {nome})
+                           .toInt() > 0;
+    };
+    const bool frontespizi = qualcuna(true, QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_3"));
+    const bool sostitutiDa = qualcuna(sostituti, QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("ASOST_1"));
+    const bool percettoriDa = qualcuna(percettori, QStringLiteral("PERCETTORI"), QStringLiteral("PERC_1"));
+    const bool percipientiDa = qualcuna(percipienti, QStringLiteral("PERCPARCELLE"), QStringLiteral("APARC_1"));
     for (const QString &riga : righe) {
         const QString codazi = riga.mid(0, 3), cfd = riga.mid(4, 16);
         QStringList parti;
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2 AND FR_3 = ?3"), {codazi, cfd, nome})
-                .toInt() > 0)
+        if (frontespizi &&
+            db.scalar(QStringLiteral("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2 AND FR_3 = ?3"), {codazi, cfd, nome})
+                    .toInt() > 0)
             parti << QStringLiteral("frontespizio da completare");
-        if (sostituti)
+        if (sostitutiDa)
             elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND ASOST_1 = ?2 "
                               "ORDER BY CODAZI, CFS"),
                {codazi, nome}, QStringLiteral("sostituti da completare: "), parti);
-        if (percettori)
+        if (percettoriDa)
             elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFP FROM PERCETTORI WHERE PERC_1 = ?2 AND (CODAZI = ?1 "
                               "OR CODAZI IN (SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) ORDER BY CODAZI, CFP"),
                {codazi, nome}, QStringLiteral("percettori da completare: "), parti);
-        if (percipienti)
+        if (percipientiDa)
             elenco(QStringLiteral("SELECT 'codice fiscale ' || P.CFP FROM PERCPARCELLE P WHERE P.APARC_1 = ?3 AND EXISTS (SELECT 1 FROM "
                               "QUADROLAUT L WHERE L.CFP = P.CFP AND L.CFD = ?2 AND (L.CODAZI = ?1 OR L.CODAZI IN (SELECT CODAZI "
                               "FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1))) ORDER BY P.CFP"),

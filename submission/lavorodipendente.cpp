@@ -334,6 +334,10 @@ struct ScrittoreLavoroDipendente::Tabella {
     // The columns the run's comparison forms a certification's elements
     // from, in `righe` and in `ricerca` (RiscontroArchivio::rigaG).
     std::vector<int> riscontroRighe, riscontroRicerca;
+    // What each column of the row found holds, told once for the row: the
+    // writers and the comparison both look at nearly every field.
+    std::vector<db::Cursor::Content> contenuti;
+    std::vector<int> tutte;   // 0, 1, ... one for each column
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
@@ -776,11 +780,21 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                     trovata = t.ricerca.get();
             }
             trovate = trovate && trovata;
-            // The comparison takes the row as read here, not reading it again.
-            if (trovata && k > 0 && c.riscontro())
-                c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca);
-            if (trovata)
-                m_righe[size_t(k)].emplace(*trovata, t.nome);
+            if (trovata) {
+                const size_t n = size_t(trovata->columnCount());
+                if (t.tutte.size() != n) {
+                    t.tutte.resize(n);
+                    for (size_t i = 0; i < n; ++i)
+                        t.tutte[i] = int(i);
+                    t.contenuti.resize(n);
+                }
+                trovata->contents(t.tutte, t.contenuti.data());
+                // The comparison takes the row as read here, not reading it again.
+                if (k > 0 && c.riscontro())
+                    c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
+                                         t.contenuti.data());
+                m_righe[size_t(k)].emplace(*trovata, t.nome, t.contenuti.data());
+            }
             else
                 m_righe[size_t(k)].reset();
         }

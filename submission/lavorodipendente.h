@@ -109,7 +109,12 @@ public:
     // cursor stands: valid until that cursor moves on.
     class Riga {
     public:
-        Riga(const db::Cursor &righe, const QString &tabella) : m_righe(&righe), m_tabella(&tabella) {}
+        // `tutti`, when given: what each column of the cursor's current row
+        // holds, told once for the row (db::Cursor::contents).
+        Riga(const db::Cursor &righe, const QString &tabella, const db::Cursor::Content *tutti = nullptr)
+            : m_righe(&righe), m_tabella(&tabella), m_tutti(tutti)
+        {
+        }
         db::Value operator[](const QString &nome) const;
         db::Value operator[](const CampoVoce &campo) const
         {
@@ -151,6 +156,15 @@ public:
         // values: most fields of a certification are empty or 0.
         void contenuti(std::span<const int> colonne, db::Cursor::Content *esito) const
         {
+            if (m_tutti) {
+                const unsigned n = unsigned(m_righe->columnCount());
+                for (const int c : colonne) {
+                    if (unsigned(c) >= n) [[unlikely]]
+                        return m_righe->contents(colonne, esito);   // fails as the cursor does
+                    *esito++ = m_tutti[c];
+                }
+                return;
+            }
             m_righe->contents(colonne, esito);
         }
 
@@ -159,6 +173,7 @@ public:
         [[noreturn]] void mancante(const QString &nome) const;
         const db::Cursor *m_righe;
         const QString *m_tabella;   // for a message
+        const db::Cursor::Content *m_tutti;
     };
 
 private:

@@ -278,6 +278,23 @@ std::int64_t importoInArchivio(const db::Value &v, bool nonTroncati)
     return nonTroncati ? m->cents() : m->floorUnits() * 100;
 }
 
+// A whole number by its digits, as QString::number gives it, formed
+// straight into its text: records G form hundreds of thousands.
+QString cifreDelNumero(std::int64_t n)
+{
+    char b[24];
+    char *const fine = b + sizeof b;
+    char *p = fine;
+    std::uint64_t u = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, fine - p);
+}
+
 QString importoInChiaro(std::int64_t centesimi)
 {
     return Money::fromCents(centesimi).format(QStringLiteral("##########0.#0"));
@@ -460,16 +477,16 @@ QString valoreDaArchivioG(tracciatog::Tipo tipo, int larghezza, const db::Value 
     case T::Importo:
     case T::ImportoConSegno: {
         const std::int64_t c = importoInArchivio(v, nonTroncati);
-        return c != 0 ? QString::number(c) : QString();
+        return c != 0 ? cifreDelNumero(c) : QString();
     }
     case T::ImportoArrotondato: {
         // Whole units, halves up, in either form.
         const std::int64_t unita = Money::fromCents(importoInArchivio(v, true) + 50).floorUnits();
-        return unita != 0 ? QString::number(unita * 100) : QString();
+        return unita != 0 ? cifreDelNumero(unita * 100) : QString();
     }
     case T::Aliquota: {
         const std::optional<Money> m = Money::fromText(v.toText());
-        return m && !m->isZero() ? QString::number(m->cents()) : QString();
+        return m && !m->isZero() ? cifreDelNumero(m->cents()) : QString();
     }
     case T::Numero3:
     case T::Anno:
@@ -478,7 +495,7 @@ QString valoreDaArchivioG(tracciatog::Tipo tipo, int larghezza, const db::Value 
     case T::Giorni:
         // A stored whole number by its own digits.
         if (v.isInteger() || (v.isReal() && v.toDouble() == double(v.toInt())))
-            return cifreSenzaZeri(QString::number(v.toInt()));
+            return cifreSenzaZeri(cifreDelNumero(v.toInt()));
         return cifreSenzaZeri(v.toText());
     case T::Flag: return trimBlanks(v.toText()) == QLatin1String("1") ? QStringLiteral("1") : QString();
     case T::Cifra: return cifreSenzaZeri(trimBlanks(v.toText()).right(1));
@@ -896,20 +913,33 @@ std::span<const int> colonneDa(int prima, int n)
 // passes over, are none).
 class RigaG {
 public:
-    RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati)
+    // `tutti`, when given: what each column of the row holds, told already.
+    RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati,
+          const db::Cursor::Content *tutti = nullptr)
         : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati)
     {
         if (colonne.size() > m_contenuti.size())
             throw std::out_of_range("RigaG");
-        q.contents(colonne, m_contenuti.data());
+        if (!tutti) {
+            q.contents(colonne, m_contenuti.data());
+            return;
+        }
+        const unsigned n = unsigned(q.columnCount());
+        for (size_t i = 0; i < colonne.size(); ++i) {
+            if (unsigned(colonne[i]) >= n)
+                throw std::out_of_range("RigaG");
+            m_contenuti[i] = tutti[colonne[i]];
+        }
     }
+    // Told from the row's one look, most fields being none, before any
+    // value is formed.
     QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
     {
         if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
             return QString();
         if (m_contenuti[size_t(i)] == db::Cursor::Content::Zero && lavdip::zeroDi(tipo) != lavdip::Zero::Scritto)
             return QString();
-        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_colonne[size_t(i)]), m_nonTroncati);
+        return letto(i, tipo, larghezza);
     }
     // The field as stored; Null for none.
     db::Value campo(int i) const
@@ -928,6 +958,10 @@ public:
     }
 
 private:
+    [[gnu::noinline]] QString letto(int i, tracciatog::Tipo tipo, int larghezza) const
+    {
+        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_colonne[size_t(i)]), m_nonTroncati);
+    }
     const db::Cursor &m_q;
     std::span<const int> m_colonne;
     bool m_nonTroncati;
@@ -1237,7 +1271,8 @@ std::vector<int> RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cu
     return v;
 }
 
-void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne)
+void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+                              const db::Cursor::Content *contenuti)
 {
     if (tabella < 1 || tabella > 4 || colonne.empty())
         return;
@@ -1245,7 +1280,7 @@ void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vecto
     if (!id)
         return;
     const size_t k = size_t(tabella - 1);
-    const RigaG riga(q, std::span<const int>(colonne).subspan(1), m_nonTroncati);
+    const RigaG riga(q, std::span<const int>(colonne).subspan(1), m_nonTroncati, contenuti);
     m_righeG->perTabella[k].insert_or_assign(*id, elementiDellaRiga(k, riga));
 }
 

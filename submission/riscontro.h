@@ -80,8 +80,11 @@ public:
     // it reads by itself. `colonne` are the cursor's columns of the row id
     // and of each field compared, colonneDelCursoreG() once for each
     // cursor: empty when the cursor lacks one, and then nothing is taken.
+    // `contenuti`, when given, tells what each column of the row holds
+    // (db::Cursor::contents of all of them).
     static std::vector<int> colonneDelCursoreG(int tabella, const db::Cursor &q);
-    void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne);
+    void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+               const db::Cursor::Content *contenuti = nullptr);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
     // record() for each record in the file's order, then fineFile(), which
