@@ -925,6 +925,20 @@ void numeraEControllaLista(Codificatore &c, bool forseOltre)
     db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
+QString ordineDelFile(const QString &campo)
+{
+    return QStringLiteral("upper(trim(%1, ' ')), %1").arg(campo);
+}
+
+bool listaDaRiordinare(Codificatore &c)
+{
+    // Blanks after the code do not count: the key compares without them.
+    return c.istruzione(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TABAPPOSTAMPA "
+                                       "WHERE CFP <> upper(trim(CFP, ' ')) COLLATE RTRIM)"))
+               .scalar({})
+               .toInt() != 0;
+}
+
 ContaOltre &Codificatore::contaOltre()
 {
     db::Database &db = archivioAperto();

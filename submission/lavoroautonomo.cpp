@@ -277,17 +277,20 @@ void ESTRAILAVAUT(Codificatore &c)
         "ORDER BY CFP, SEQ"));
     numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
     std::optional<CertificazioneEsclusa> fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
-    if (fuori) {
+    if (fuori || listaDaRiordinare(c)) {
         // Some filed otherwise than under their company's code and fiscal
-        // code: the list made again of those every program takes as the
-        // company's (shared/appartenenza.h: an empty CFS names the company of
-        // the code), ?4 the declarant's code.
+        // code, or a payee's code the file shows otherwise than the key
+        // orders it: the list made again of those every program takes as
+        // the company's (shared/appartenenza.h: an empty CFS names the
+        // company of the code), ?4 the declarant's code, each company's
+        // payees by their codes as the file shows them.
         db::Statement &ditta = c.istruzione(
             QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
                            "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
                            "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM (") +
             righeDellaDitta(QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LAUT_14"), QString()) +
-            QStringLiteral(") WHERE CODAZI = ?1 ORDER BY CFP, SEQ"));
+            QStringLiteral(") WHERE CODAZI = ?1 ORDER BY ") + ordineDelFile(QStringLiteral("CFP")) +
+            QStringLiteral(" COLLATE RTRIM, SEQ"));
         elencaOgniDitta(c, db, ditta, codazi, cfd);
         numeraEControllaLista(c, true);
         fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
