@@ -386,6 +386,12 @@ QString ordineDelFile(const QString &campo);
 // elsewhere than the file does, and the list is made again in the file's
 // order.
 bool listaDaRiordinare(Codificatore &c);
+// Refuses (ErrValoreNonAmmesso) a work list holding one company's payee
+// twice, under two codes the file shows alike (the same code in small
+// letters and in capitals, as an older release could leave it): the file
+// would carry one payee as two. The message names both codes and
+// `anagrafica`, the registry where the two rows are to be made one.
+void controllaCodiciDoppi(Codificatore &c, const QString &anagrafica);
 // The run's private copy of the work list (db::Database::makePrivate), its
 // number made its rows' key where the archive's table allows: the engine
 // numbers the rows as they are stored.

@@ -293,6 +293,7 @@ void ESTRAILAVAUT(Codificatore &c)
             QStringLiteral(" COLLATE RTRIM, SEQ"));
         elencaOgniDitta(c, db, ditta, codazi, cfd);
         numeraEControllaLista(c, true);
+        controllaCodiciDoppi(c, QStringLiteral("anagrafica dei percipienti di lavoro autonomo"));
         fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
     }
     // Every certification of the declaration must be in the list: record B

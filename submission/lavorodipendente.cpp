@@ -543,6 +543,9 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     if (daRifare)
         elencaOgniDitta(c, db, c.istruzione(kElenca), codazi, cfd);
     numeraEControllaLista(c, daRifare || forseOltre);
+    // Twin codes are in a list made again: one of them is no code in capitals.
+    if (daRifare)
+        controllaCodiciDoppi(c, QStringLiteral("anagrafica dei percipienti della ditta"));
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement

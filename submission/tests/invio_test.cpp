@@ -1184,6 +1184,63 @@ TEST_F(InvioCompleto, ICodiciInMinuscoloNelPostoDelleMaiuscole)
     EXPECT_EQ(kv::test::righeFile(maiuscolo.filePath(QStringLiteral("MOD77003.001"))), r);
 }
 
+// One payee stored twice in one company, its code once in small letters (an
+// older release's twin): refused before any file, naming both codes and the
+// registry where they are to be made one.
+struct CodiceGemello {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> gemello;
+    const char *anagrafica;
+};
+
+class CodiciGemelli : public InvioCompleto, public ::testing::WithParamInterface<CodiceGemello> {};
+
+TEST_P(CodiciGemelli, RifiutatiNominandoEntrambi)
+{
+    GetParam().gemello(a);
+    opzioni.List2 = {opzioni.List2[0]};
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    const QString testo = messaggi.shown()[0].text;
+    for (const QString &t :
+         {QStringLiteral("Errore N.96"), QStringLiteral("Il percipiente ") + P1 + QStringLiteral(" della ditta 001"),
+          QStringLiteral("due volte, come '") + P1 + QStringLiteral("' e come '") + P1.toLower() + QLatin1Char('\''),
+          QStringLiteral("lo stesso codice fiscale"),
+          QStringLiteral("Riunire le due righe nell'") + QString::fromLatin1(GetParam().anagrafica)})
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, CodiciGemelli,
+    ::testing::Values(
+        CodiceGemello{"Dipendente",
+                      [](kv::test::ArchivioDiProva &a) {
+                          for (const QString &cfp : {P1.toLower(), P1}) {
+                              a.aggiungi(QStringLiteral("PERCETTORI"),
+                                         {{"CODAZI", "001"}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+                              const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", cfp}, {"SEQ", 1}};
+                              a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 222.0}});
+                              for (int k = 2; k <= 4; ++k)
+                                  a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave);
+                          }
+                          esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '2' WHERE CODAZI = '001'");
+                      },
+                      "anagrafica dei percipienti della ditta"},
+        CodiceGemello{"LavoroAutonomo",
+                      [](kv::test::ArchivioDiProva &a) {
+                          a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1.toLower()}, {"APARC_1", "Bianchi"}});
+                          a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1},
+                                                                    {"CFP", P1.toLower()}, {"SEQ", 5}, {"LAUT_1", "A"},
+                                                                    {"LAUT_4", 100.0}});
+                          esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
+                      },
+                      "anagrafica dei percipienti di lavoro autonomo"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // What one archive of another tool or an older release makes of the file:
 // refused with a message naming the row or value and no file, or a file
 // that carries the row and the value as the file holds it.
