@@ -102,8 +102,14 @@ public:
             const bool stessa = m_aperta && *codazi == m_chiave[0] && *cfd == m_chiave[1] && *cfs == m_chiave[2];
             if (stessa && m_suRiga)
                 k = confronta(m_azienda, elenco);
-            // Another company, or a row the walk went past: walked from its first.
-            if (!k || *k > 0) {
+            // A row of the company the walk went past (the list orders codes
+            // in small letters where their capitals sort, the key after
+            // them) is joined by itself, the walk kept where it stands:
+            // walking the company again from its first for each would take
+            // as many steps as its rows, for each row.
+            const bool passata = k && *k > 0;
+            // Another company: walked from its first.
+            if (!passata && !k) {
                 m_chiave[0] = codazi->toByteArray();
                 m_chiave[1] = cfd->toByteArray();
                 m_chiave[2] = cfs->toByteArray();
@@ -113,11 +119,11 @@ public:
                 m_suRiga = m_azienda.next();
                 k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
             }
-            while (m_suRiga && k && *k < 0) {
+            while (!passata && m_suRiga && k && *k < 0) {
                 m_suRiga = m_azienda.next();
                 k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
             }
-            if (m_suRiga && k && *k == 0)
+            if (!passata && m_suRiga && k && *k == 0)
                 return m_azienda;
         }
         m_riga.rerun({elenco.field(int(E_RIGA))});
