@@ -925,6 +925,46 @@ void numeraEControllaLista(Codificatore &c, bool forseOltre)
     db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
+QString ordineDelFile(const QString &campo)
+{
+    return QStringLiteral("upper(trim(%1, ' ')), %1").arg(campo);
+}
+
+bool listaDaRiordinare(Codificatore &c)
+{
+    // Blanks after the code do not count: the key compares without them.
+    return c.istruzione(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TABAPPOSTAMPA "
+                                       "WHERE CFP <> upper(trim(CFP, ' ')) COLLATE RTRIM)"))
+               .scalar({})
+               .toInt() != 0;
+}
+
+void controllaCodiciDoppi(Codificatore &c, const QString &anagrafica)
+{
+    // One sort of the list by company and code as the file shows it.
+    const QString sql = QStringLiteral(
+        "SELECT CODAZI, min(rtrim(CFP, ' ')), max(rtrim(CFP, ' ')) FROM TABAPPOSTAMPA "
+        "GROUP BY CODAZI, upper(trim(coalesce(CFS, ''), ' ')), upper(trim(CFP, ' ')) "
+        "HAVING min(rtrim(CFP, ' ')) <> max(rtrim(CFP, ' ')) LIMIT 1");
+    db::Cursor &doppi = c.selezione(sql, {});
+    const FermaSelezione fine{doppi};
+    if (!doppi.next())
+        return;
+    const StatoInvio &s = c.stato();
+    const QString ditta = trimBlanks(doppi.field(0).toText());
+    const QString uno = doppi.field(1).toText(), altro = doppi.field(2).toText();
+    const QString codice = trimBlanks(uno).toUpper();
+    throw ErroreCodifica(
+        ErrValoreNonAmmesso,
+        QStringLiteral("Il percipiente %1 della ditta %2 (dichiarazione %3 %4) e' in archivio due volte, come '%5' e "
+                       "come '%6': e' lo stesso codice fiscale scritto in due modi, e il file lo porterebbe come due "
+                       "percipienti. Riunire le due righe nell'%7 (o correggere il codice di una delle due) "
+                       "e generare di nuovo il file")
+            .arg(codice, ditta, trimBlanks(s.AziendaCorrente), trimBlanks(s.DichiaranteCorrente), trimBlanks(uno),
+                 trimBlanks(altro), anagrafica),
+        QStringLiteral("percipiente %1").arg(codice));
+}
+
 ContaOltre &Codificatore::contaOltre()
 {
     db::Database &db = archivioAperto();

@@ -351,9 +351,11 @@ private:
 };
 
 // The linked agents of a declaring company (?1), in the order their
-// certifications go into the file.
-inline const QString kAgenti =
-    QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS");
+// certifications go into the file: by the fiscal code as the file shows it
+// (capitals, no blanks at either end), so that an archive an older release
+// left with small letters gives the file of the same archive in capitals.
+inline const QString kAgenti = QStringLiteral(
+    "SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY upper(trim(CFS, ' ')), CFS, CODAZI");
 
 // The producer's code of the build, used when the settings name none.
 QString codiceProduttorePredefinito();
@@ -375,6 +377,21 @@ class Codificatore;
 // kv_oltre counted none that may hold a field too long: the check, which
 // would find none, is passed over.
 void numeraEControllaLista(Codificatore &c, bool forseOltre = true);
+// The order of a key in the file's order: the code as the file shows it
+// (capitals, no blanks at either end), then as stored, so that twins
+// differing in their letters' case alone still come in one order.
+QString ordineDelFile(const QString &campo);
+// Whether the work list holds a payee's code the file shows otherwise than
+// stored (small letters, blanks before it): the table's key then orders it
+// elsewhere than the file does, and the list is made again in the file's
+// order.
+bool listaDaRiordinare(Codificatore &c);
+// Refuses (ErrValoreNonAmmesso) a work list holding one company's payee
+// twice, under two codes the file shows alike (the same code in small
+// letters and in capitals, as an older release could leave it): the file
+// would carry one payee as two. The message names both codes and
+// `anagrafica`, the registry where the two rows are to be made one.
+void controllaCodiciDoppi(Codificatore &c, const QString &anagrafica);
 // The run's private copy of the work list (db::Database::makePrivate), its
 // number made its rows' key where the archive's table allows: the engine
 // numbers the rows as they are stored.

@@ -102,8 +102,14 @@ public:
             const bool stessa = m_aperta && *codazi == m_chiave[0] && *cfd == m_chiave[1] && *cfs == m_chiave[2];
             if (stessa && m_suRiga)
                 k = confronta(m_azienda, elenco);
-            // Another company, or a row the walk went past: walked from its first.
-            if (!k || *k > 0) {
+            // A row of the company the walk went past (the list orders codes
+            // in small letters where their capitals sort, the key after
+            // them) is joined by itself, the walk kept where it stands:
+            // walking the company again from its first for each would take
+            // as many steps as its rows, for each row.
+            const bool passata = k && *k > 0;
+            // Another company: walked from its first.
+            if (!passata && !k) {
                 m_chiave[0] = codazi->toByteArray();
                 m_chiave[1] = cfd->toByteArray();
                 m_chiave[2] = cfs->toByteArray();
@@ -113,11 +119,11 @@ public:
                 m_suRiga = m_azienda.next();
                 k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
             }
-            while (m_suRiga && k && *k < 0) {
+            while (!passata && m_suRiga && k && *k < 0) {
                 m_suRiga = m_azienda.next();
                 k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
             }
-            if (m_suRiga && k && *k == 0)
+            if (!passata && m_suRiga && k && *k == 0)
                 return m_azienda;
         }
         m_riga.rerun({elenco.field(int(E_RIGA))});
@@ -277,19 +283,23 @@ void ESTRAILAVAUT(Codificatore &c)
         "ORDER BY CFP, SEQ"));
     numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
     std::optional<CertificazioneEsclusa> fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
-    if (fuori) {
+    if (fuori || listaDaRiordinare(c)) {
         // Some filed otherwise than under their company's code and fiscal
-        // code: the list made again of those every program takes as the
-        // company's (shared/appartenenza.h: an empty CFS names the company of
-        // the code), ?4 the declarant's code.
+        // code, or a payee's code the file shows otherwise than the key
+        // orders it: the list made again of those every program takes as
+        // the company's (shared/appartenenza.h: an empty CFS names the
+        // company of the code), ?4 the declarant's code, each company's
+        // payees by their codes as the file shows them.
         db::Statement &ditta = c.istruzione(
             QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
                            "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
                            "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM (") +
             righeDellaDitta(QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LAUT_14"), QString()) +
-            QStringLiteral(") WHERE CODAZI = ?1 ORDER BY CFP, SEQ"));
+            QStringLiteral(") WHERE CODAZI = ?1 ORDER BY ") + ordineDelFile(QStringLiteral("CFP")) +
+            QStringLiteral(" COLLATE RTRIM, SEQ"));
         elencaOgniDitta(c, db, ditta, codazi, cfd);
         numeraEControllaLista(c, true);
+        controllaCodiciDoppi(c, QStringLiteral("anagrafica dei percipienti di lavoro autonomo"));
         fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
     }
     // Every certification of the declaration must be in the list: record B

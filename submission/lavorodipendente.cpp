@@ -470,9 +470,10 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // CFP. "e" marks an heir as "E" does; a Null type is neither, and its
     // certifications are left for the guard below to name, as are an
     // heir's whose deceased (PERC_13) is no payee of the company other
-    // than an heir. Keys compare as the fields' collation has them
-    // (trailing blanks do not count): an heir sorts under its deceased's
-    // code as PERC_13 holds it. The company's payees are read once, heirs
+    // than an heir. Payees sort by their codes as the file shows them
+    // (capitals, no blanks at either end), then as the fields' collation
+    // has them (trailing blanks do not count): an heir sorts under its
+    // deceased's code as PERC_13 holds it. The company's payees are read once, heirs
     // and others alike. The rows are stored in that order, so their
     // storing order is the list's, and numbered in it once all are stored
     // (numeraEControllaLista). A mark of blanks or none is stored as "N". The
@@ -494,16 +495,18 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
             "AND UPPER(TRIM(p.PERC_11)) <> 'E')))) l "
             "JOIN (") +
         righeDellaDitta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57"), QString()) +
-        QStringLiteral(") q ON q.CODAZI = ?1 AND q.CFP = l.CHI "
-                       "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
+        QStringLiteral(") q ON q.CODAZI = ?1 AND q.CFP = l.CHI ORDER BY ") +
+        ordineDelFile(QStringLiteral("l.PERCIPIENTE")) + QStringLiteral(" COLLATE RTRIM, l.EREDE, ") +
+        ordineDelFile(QStringLiteral("l.CHI")) + QStringLiteral(" COLLATE RTRIM, q.SEQ");
 
     // The same list when no certification is an heir's: the company's
     // certifications of payees other than heirs in the order of the
     // table's key (CFP, then SEQ, as the list has them), read with no
     // sorting. Tried first; when the list it makes leaves a certification
-    // of the declaration out (an heir's, or one the guard below names),
-    // the list is made again by the statement above, so the list is
-    // always that statement's. The company's payees other than heirs are
+    // of the declaration out (an heir's, or one the guard below names), or
+    // holds a code the file shows otherwise than the key orders it, the
+    // list is made again by the statement above, so the list is always
+    // that statement's. The company's payees other than heirs are
     // gathered once, into a list each certification's payee is looked up
     // in, rather than sought in the payee table's key row by row; the "+"
     // keeps the engine walking the certifications' key, in the list's
@@ -540,9 +543,13 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
-    if (fuori)
+    const bool daRifare = fuori || listaDaRiordinare(c);
+    if (daRifare)
         elencaOgniDitta(c, db, c.istruzione(kElenca), codazi, cfd);
-    numeraEControllaLista(c, fuori || forseOltre);
+    numeraEControllaLista(c, daRifare || forseOltre);
+    // Twin codes are in a list made again: one of them is no code in capitals.
+    if (daRifare)
+        controllaCodiciDoppi(c, QStringLiteral("anagrafica dei percipienti della ditta"));
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement

@@ -807,8 +807,7 @@ public:
         // The second linked agent's code in small letters now and then, in
         // its registry row and its rows alike.
         const QString agente = comeLoLasciaUnAltro(AG2);
-        agenteInMinuscolo = agente != AG2;
-        if (agenteInMinuscolo)
+        if (agente != AG2)
             for (const char *tabella : {"ANAGSOSTITUTI", "QUADROST"})
                 a.db().execute(QStringLiteral("UPDATE %1 SET CFS = ?1 WHERE CODAZI = '003' AND CFS = ?2").arg(QLatin1String(tabella)),
                                {agente, AG2});
@@ -821,9 +820,8 @@ public:
     // Whether it holds the linked company 005 under the declarant's own
     // fiscal code (with ST rows).
     bool collegataComeDichiarante = false;
-    // Whether it holds a code in small letters; the second linked agent's.
+    // Whether it holds a code in small letters.
     bool inMinuscolo = false;
-    bool agenteInMinuscolo = false;
 
 private:
     std::mt19937 m_rng;
@@ -1547,16 +1545,19 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
         QDir().mkpath(primo);
         const QByteArray file1 = genera(originale, primo, importi);
         ASSERT_FALSE(file1.isEmpty());
-        // The reload stores codes in capitals, and a payee's or an agent's
-        // module then sorts where its capitals do: the file made again is
-        // the file of the archive with its codes in capitals. (What the
-        // first file carried is checked by the rows it reloads into.)
-        QByteArray atteso = file1;
+        // The reload stores codes in capitals: the file made again after it
+        // is the first one byte for byte only when each payee's and agent's
+        // module sorts where its code in capitals does, as it does in the
+        // same archive with its codes put in capitals. (The original in
+        // capitals is then what the reloaded archive is compared with;
+        // what the first file carried is checked by the rows it reloads
+        // into.)
         if (casuale.inMinuscolo) {
+            SCOPED_TRACE("seme " + std::to_string(seme) + ", lo stesso archivio con i codici in maiuscolo");
             inMaiuscolo(originale);
             const QString maiuscolo = cartella.filePath("maiuscolo");
             QDir().mkpath(maiuscolo);
-            atteso = genera(originale, maiuscolo, importi);
+            stessiByte(file1, genera(originale, maiuscolo, importi));
         }
         for (const bool ordineDelFile : {false, true}) {
             SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati") +
@@ -1573,18 +1574,10 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
                 scriviFuoriRegola(ricaricato.db(), QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_4, ASOST_10) "
                                                                   "VALUES ('005', ?, '00000000', '001')"),
                                   {PF});
-            // The agent the first file names in small letters comes in it
-            // after the others, and the reload would give it the code of
-            // the next: registered first, in capitals, as the screens
-            // store it; the reload finds it under its capitals.
-            if (casuale.agenteInMinuscolo)
-                scriviFuoriRegola(ricaricato.db(), QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_4, ASOST_10) "
-                                                                  "VALUES ('003', ?, '00000000', '001')"),
-                                  {AG2});
             ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}, ordineDelFile));
             const QString secondo = cartella.filePath(ordineDelFile ? "terzo" : "secondo");
             QDir().mkpath(secondo);
-            stessiByte(atteso, genera(ricaricato, secondo, importi));
+            stessiByte(file1, genera(ricaricato, secondo, importi));
             confrontaCertificazioni(originale.db(), ricaricato.db(), casuale.percipienti(), importi);
             EXPECT_EQ(percettoriDi(originale.db(), casuale.percipienti()),
                       percettoriDi(ricaricato.db(), casuale.percipienti()));

@@ -1099,6 +1099,148 @@ TEST_F(InvioCompleto, UnPercipienteDiDueAziendeHaDueModuli)
                                    QStringLiteral("00000002 DA000000") + AG}));
 }
 
+// Codes an older release or another tool left in small letters: the file
+// writes them in capitals, and orders the modules of records G and H and
+// the linked companies as their capitals sort, so that the archive gives
+// the same file byte for byte once its codes are in capitals (as a reload
+// stores them).
+TEST_F(InvioCompleto, ICodiciInMinuscoloNelPostoDelleMaiuscole)
+{
+    const QString PB = QStringLiteral("BBBLGU80B02F205X");
+    const QString PA = QStringLiteral("aaalgu80b02f205x");
+    const QString PH = QStringLiteral("abcdef80b02f205x");
+    const QString AGZ = QStringLiteral("ZZZLGU70A01H501S");
+    const QString AGM = QStringLiteral("mmmlgu70a01h501s");
+    for (const QString &cfp : {PB, PA}) {
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+        const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", cfp}, {"SEQ", 1}};
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", cfp == PA ? 111.0 : 222.0}});
+        for (int k = 2; k <= 4; ++k)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave);
+    }
+    a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", PH}, {"APARC_1", "Neri"}});
+    a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", PH},
+                                              {"SEQ", 7}, {"LAUT_1", "A"}, {"LAUT_4", 70.0}});
+    int seq = 20;
+    for (const auto &[codazi, cfs] : {std::pair{"010", AGZ}, std::pair{"011", AGM}}) {
+        a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", codazi}, {"CFS", cfs}, {"ASOST_10", "001"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", CFD1}, {"CFS", cfs}, {"SEQ", ++seq},
+                                                {"ST_1", "200204"}, {"ST_2", double(seq)}, {"ST_10", "1001"}});
+        a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", codazi}, {"CFD", CFD1}, {"CFS", cfs}, {"CFP", P1},
+                                                  {"SEQ", ++seq}, {"LAUT_1", "A"}, {"LAUT_4", double(seq)}});
+    }
+    // Two employees; five fee payees' modules (P1 and PH of 001, P1 of each
+    // linked company).
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '2', FR_44 = '4' WHERE CODAZI = '001'");
+    opzioni.List2 = {opzioni.List2[0]};
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    // Each module: its record kind and number, the payee (records G and H)
+    // and the linked company it opens with (if any).
+    QStringList moduli;
+    for (const QString &l : r) {
+        const QChar tipo = l.at(0);
+        if (tipo != u'E' && tipo != u'G' && tipo != u'H')
+            continue;
+        QString ditta;
+        for (int k = 89; k + 24 <= 1897; k += 24) {
+            const QString codice = l.mid(k, 8);
+            if (codice == u"DA000000" || codice == u"AU000000" || codice == u"ST001001")
+                ditta = QLatin1Char(' ') + l.mid(k + 8, 16).trimmed();
+        }
+        moduli << tipo + l.mid(17, 8) + (tipo == u'E' ? QString() : QLatin1Char(' ') + l.mid(29, 16).trimmed()) + ditta;
+    }
+    EXPECT_EQ(moduli, (QStringList{
+                          QStringLiteral("E00000001"),
+                          QStringLiteral("E00000002 ") + AG,
+                          QStringLiteral("E00000003 ") + AGM.toUpper(),
+                          QStringLiteral("E00000004 ") + AGZ,
+                          QStringLiteral("G00000001 ") + PA.toUpper(),
+                          QStringLiteral("G00000002 ") + PB,
+                          QStringLiteral("H00000001 ") + PH.toUpper(),
+                          QStringLiteral("H00000002 ") + P1,
+                          QStringLiteral("H00000003 ") + P1 + QLatin1Char(' ') + AGM.toUpper(),
+                          QStringLiteral("H00000004 ") + P1 + QLatin1Char(' ') + AGZ,
+                      }))
+        << qPrintable(moduli.join(QLatin1Char('\n')));
+
+    // The same archive with its codes in capitals: the same file.
+    {
+        db::Transaction t(a.db());
+        for (const char *sql : {"UPDATE PERCETTORI SET CFP = upper(CFP)", "UPDATE QUADROLDIP1 SET CFP = upper(CFP)",
+                                "UPDATE QUADROLDIP2 SET CFP = upper(CFP)", "UPDATE QUADROLDIP3 SET CFP = upper(CFP)",
+                                "UPDATE QUADROLDIP4 SET CFP = upper(CFP)", "UPDATE PERCPARCELLE SET CFP = upper(CFP)",
+                                "UPDATE QUADROLAUT SET CFP = upper(CFP), CFS = upper(CFS)",
+                                "UPDATE ANAGSOSTITUTI SET CFS = upper(CFS)", "UPDATE QUADROST SET CFS = upper(CFS)"})
+            esegui(a, sql);
+        t.commit();
+    }
+    QTemporaryDir maiuscolo;
+    opzioni.PercorsoScarico = maiuscolo.path() + QLatin1Char('/');
+    messaggi.clear();
+    GenerazioneInvio g2(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g2.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_EQ(kv::test::righeFile(maiuscolo.filePath(QStringLiteral("MOD77003.001"))), r);
+}
+
+// One payee stored twice in one company, its code once in small letters (an
+// older release's twin): refused before any file, naming both codes and the
+// registry where they are to be made one.
+struct CodiceGemello {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> gemello;
+    const char *anagrafica;
+};
+
+class CodiciGemelli : public InvioCompleto, public ::testing::WithParamInterface<CodiceGemello> {};
+
+TEST_P(CodiciGemelli, RifiutatiNominandoEntrambi)
+{
+    GetParam().gemello(a);
+    opzioni.List2 = {opzioni.List2[0]};
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    const QString testo = messaggi.shown()[0].text;
+    for (const QString &t :
+         {QStringLiteral("Errore N.96"), QStringLiteral("Il percipiente ") + P1 + QStringLiteral(" della ditta 001"),
+          QStringLiteral("due volte, come '") + P1 + QStringLiteral("' e come '") + P1.toLower() + QLatin1Char('\''),
+          QStringLiteral("lo stesso codice fiscale"),
+          QStringLiteral("Riunire le due righe nell'") + QString::fromLatin1(GetParam().anagrafica)})
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, CodiciGemelli,
+    ::testing::Values(
+        CodiceGemello{"Dipendente",
+                      [](kv::test::ArchivioDiProva &a) {
+                          for (const QString &cfp : {P1.toLower(), P1}) {
+                              a.aggiungi(QStringLiteral("PERCETTORI"),
+                                         {{"CODAZI", "001"}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+                              const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", cfp}, {"SEQ", 1}};
+                              a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 222.0}});
+                              for (int k = 2; k <= 4; ++k)
+                                  a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave);
+                          }
+                          esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '2' WHERE CODAZI = '001'");
+                      },
+                      "anagrafica dei percipienti della ditta"},
+        CodiceGemello{"LavoroAutonomo",
+                      [](kv::test::ArchivioDiProva &a) {
+                          a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1.toLower()}, {"APARC_1", "Bianchi"}});
+                          a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1},
+                                                                    {"CFP", P1.toLower()}, {"SEQ", 5}, {"LAUT_1", "A"},
+                                                                    {"LAUT_4", 100.0}});
+                          esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
+                      },
+                      "anagrafica dei percipienti di lavoro autonomo"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // What one archive of another tool or an older release makes of the file:
 // refused with a message naming the row or value and no file, or a file
 // that carries the row and the value as the file holds it.
