@@ -139,18 +139,12 @@ Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
     return r;
 }
 
-// The 16 bytes of an element's value as the file's code page reads them,
-// blanks and all (a long text goes on in the next element), added to
-// `testi`.
-Testo aggiungiElemento(QString &testi, QByteArrayView b)
+// The bytes of an element's value as the file has them, blanks and all (a
+// long text goes on in the next element), added to `byte`.
+Testo aggiungiByte(std::string &byte, QByteArrayView b)
 {
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return aggiungi(testi, decodificaWin1252(b));
-    const Testo r{int(testi.size()), int(b.size())};
-    QChar *p = spazio(testi, b.size());
-    for (char c : b)
-        *p++ = QLatin1Char(c);
+    const Testo r{int(byte.size()), int(b.size())};
+    byte.append(b.data(), size_t(b.size()));
     return r;
 }
 
@@ -602,6 +596,236 @@ std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna
 {
     return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
             colonna[0], colonna[1], colonna[2]};
+}
+
+// ---- an element's value formed from its bytes, where a row's values go -----
+
+// Characters written one after the other at the end of a text, room made
+// ahead of them: the values of a whole declaration go into one text, none
+// of them a text of its own.
+class Scrittura {
+public:
+    explicit Scrittura(QString &testo) : m_testo(testo), m_n(testo.size()) {}
+    // Room for `n` characters after those written.
+    QChar *spazio(qsizetype n)
+    {
+        if (m_testo.size() < m_n + n)
+            m_testo.resize(std::max(m_n + n, 2 * m_testo.size() + 256));
+        return m_testo.data() + m_n;
+    }
+    // What is written ends at `fine`, within the last room made.
+    void finoA(const QChar *fine) { m_n = fine - m_testo.constData(); }
+    qsizetype scritti() const { return m_n; }
+    // What was written from `n` on is taken back.
+    void torna(qsizetype n) { m_n = n; }
+    QChar *dati() { return m_testo.data(); }
+    // The text ends where the writing does.
+    void chiudi() { m_testo.resize(m_n); }
+
+private:
+    QString &m_testo;
+    qsizetype m_n;
+};
+
+QChar *inLatino(QChar *p, QByteArrayView b)
+{
+    for (char c : b)
+        *p++ = QLatin1Char(c);
+    return p;
+}
+
+// The bytes with no blank (space) at their ends, as trimBlanks drops them.
+QByteArrayView senzaBlanchi(QByteArrayView b)
+{
+    const char *inizio = b.data(), *fine = inizio + b.size();
+    while (inizio < fine && *inizio == ' ')
+        ++inizio;
+    while (fine > inizio && fine[-1] == ' ')
+        --fine;
+    return QByteArrayView(inizio, fine - inizio);
+}
+
+// testoInCapitali of plain ASCII.
+QChar *inCapitali(QChar *p, QByteArrayView b)
+{
+    for (char c : senzaBlanchi(b))
+        *p++ = QLatin1Char(maiuscola(c));
+    return p;
+}
+
+// cifreSenzaZeri of plain ASCII.
+QChar *cifreScritte(QChar *p, QByteArrayView b, int larghezza)
+{
+    b = senzaBlanchi(b);
+    while (!b.isEmpty() && b.front() == '0')
+        b = b.sliced(1);
+    if (b.isEmpty())
+        return p;
+    for (qsizetype i = b.size(); i < larghezza; ++i)
+        *p++ = QLatin1Char('0');
+    return inLatino(p, b);
+}
+
+QChar *numeroScritto(QChar *p, std::uint64_t n)
+{
+    char cifre[20];
+    int k = 0;
+    do {
+        cifre[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (k > 0)
+        *p++ = QLatin1Char(cifre[--k]);
+    return p;
+}
+
+// An amount in cents (not 0) as importoInChiaro writes it, or (`centesimi`)
+// as its cents alone, as QString::number writes them.
+QChar *importoScritto(QChar *p, std::int64_t c, bool centesimi)
+{
+    const std::uint64_t u = c < 0 ? 0 - std::uint64_t(c) : std::uint64_t(c);
+    if (c < 0)
+        *p++ = QLatin1Char('-');
+    if (centesimi)
+        return numeroScritto(p, u);
+    p = numeroScritto(p, u / 100);
+    *p++ = QLatin1Char(',');
+    *p++ = QLatin1Char(char('0' + u % 100 / 10));
+    *p++ = QLatin1Char(char('0' + u % 10));
+    return p;
+}
+
+// A value that is no amount, between quotes.
+QChar *nonImporto(QChar *p, QByteArrayView b)
+{
+    *p++ = QLatin1Char('\'');
+    p = inLatino(p, senzaBlanchi(b));
+    *p++ = QLatin1Char('\'');
+    return p;
+}
+
+// The most characters a value of plain ASCII `n` bytes long is written in.
+qsizetype massimoScritto(qsizetype n)
+{
+    return std::max<qsizetype>(n + 2, 24);
+}
+
+bool soloAscii(QByteArrayView b)
+{
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The value of an element (its continuations joined) as valoreDalFile gives
+// it, written: plain ASCII straight from its bytes, anything else read in
+// the file's code page first.
+void scriviDalFile(Scrittura &s, const tracciato::Voce *voce, QByteArrayView b)
+{
+    if (!soloAscii(b)) {
+        const QString v = valoreDalFile(voce, decodificaWin1252(b));
+        QChar *p = s.spazio(v.size());
+        std::memcpy(p, v.constData(), size_t(v.size()) * sizeof(QChar));
+        s.finoA(p + v.size());
+        return;
+    }
+    QChar *p = s.spazio(massimoScritto(b.size()));
+    if (!voce) {
+        s.finoA(inLatino(p, senzaBlanchi(b)));
+        return;
+    }
+    switch (voce->tipo) {
+    case Tipo::Importo:
+        if (const std::optional<std::int64_t> c = valoreNelFile(b, true))
+            p = *c == 0 ? p : importoScritto(p, *c, false);
+        else
+            p = nonImporto(p, b);
+        break;
+    case Tipo::Testo:
+    case Tipo::Codice: p = inCapitali(p, b); break;
+    case Tipo::Data: p = cifreScritte(p, b, 8); break;
+    case Tipo::MeseAnno: p = cifreScritte(p, b, 6); break;
+    case Tipo::Flag:
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri: p = cifreScritte(p, b, 0); break;
+    }
+    s.finoA(p);
+}
+
+// The kind of the element `codice` of records G as tipoDelCodiceG gives it,
+// by a table of the quadri and colonne of digits: asked for every element
+// of every module.
+std::optional<tracciatog::Tipo> tipoDelCodiceG(const std::array<char, 8> &codice)
+{
+    constexpr int kColonne = 1000;
+    static const std::array<std::int8_t, 4 * kColonne> tabella = [] {
+        std::array<std::int8_t, 4 * kColonne> t;
+        t.fill(-1);
+        // The first of a place in the order of the kinds wins, as the
+        // search of tipoDelCodiceG finds it.
+        for (const TipoNelFileG &k : tipiNelFileG()) {
+            const std::array<char, 5> &c = k.posto;
+            const int colonna = numeroDelleCifre(QByteArrayView(c.data() + 2, 3));
+            if (c[0] == 'D' && c[1] >= 'A' && c[1] <= 'D' && colonna >= 0) {
+                std::int8_t &tipo = t[size_t((c[1] - 'A') * kColonne + colonna)];
+                if (tipo < 0)
+                    tipo = std::int8_t(k.tipo);
+            }
+        }
+        return t;
+    }();
+    const int colonna = numeroDelleCifre(QByteArrayView(codice.data() + 5, 3));
+    if (codice[0] == 'D' && codice[1] >= 'A' && codice[1] <= 'D' && colonna >= 0) {
+        const std::int8_t tipo = tabella[size_t((codice[1] - 'A') * kColonne + colonna)];
+        if (tipo < 0)
+            return std::nullopt;
+        return tracciatog::Tipo(tipo);
+    }
+    return tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
+}
+
+// The value of an element of records G (its continuations joined) as
+// valoreDalFileG gives it, written as scriviDalFile writes the others'.
+void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayView b)
+{
+    using T = tracciatog::Tipo;
+    if (!soloAscii(b)) {
+        const QString v = valoreDalFileG(codice, decodificaWin1252(b));
+        QChar *p = s.spazio(v.size());
+        std::memcpy(p, v.constData(), size_t(v.size()) * sizeof(QChar));
+        s.finoA(p + v.size());
+        return;
+    }
+    QChar *p = s.spazio(massimoScritto(b.size()));
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(codice);
+    if (!tipo) {
+        s.finoA(inLatino(p, senzaBlanchi(b)));
+        return;
+    }
+    if (importoG(*tipo)) {
+        std::optional<std::int64_t> c;
+        if (b.size() <= qsizetype(tracciatofile::kLunghezzaValore * 4))
+            c = valoreNelFile(b, true);
+        if (c)
+            s.finoA(*c == 0 ? p : importoScritto(p, *c, true));
+        else
+            s.finoA(nonImporto(p, b));
+        return;
+    }
+    switch (*tipo) {
+    case T::Testo:
+    case T::Codice:
+    case T::CodiceFiscale:
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: p = inCapitali(p, b); break;
+    case T::Data: p = cifreScritte(p, b, 8); break;
+    case T::GiornoMese: p = cifreScritte(p, b, 4); break;
+    default: p = cifreScritte(p, b, 0); break;
+    }
+    s.finoA(p);
 }
 
 // The values of a row, each its place then its value, closed by
@@ -1671,7 +1895,7 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->dittaST = ditta(valoreByte);
                 continue;
             }
-            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
             // One row for each module and rigo: its first colonna gives its
             // value (the last one met), any other colonna only its place.
             const bool uno = uguali(colonna, "001");
@@ -1714,13 +1938,13 @@ void RiscontroArchivio::record(QByteArrayView r)
             }
             // Every element of every quadro, at its code.
             l->elementiG.push_back(
-                {numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte), {codice[0], codice[1]}});
+                {numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte), {codice[0], codice[1]}});
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
                 continue;
             }
-            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
             // A row's place is met first (most often it is the row
             // before's), its payee formed once a record.
             if (rigo >= 1 && !precede(colonna, "016") &&
@@ -1994,14 +2218,19 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     };
     // The values the file carries, gathered by a key of its elements (their
     // module and rigo, or their module alone), each at its place within
-    // (`sede`: its colonna, or its code), in `valoriFile`.
+    // (`sede`: its colonna, or its code), in `valoriFile`: the keys in
+    // order, each with its values' slice.
     QString valoriFile;
+    const std::size_t quanti = l.elementiST.size() + 2 * l.elementiAU.size() + l.elementiG.size();
+    valoriFile.reserve(qsizetype(quanti) * 24);
+    Scrittura scrittura(valoriFile);
+    using Valori = std::vector<std::pair<std::uint64_t, Testo>>;
     const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&sede, auto &&forma) {
         using Sede = std::decay_t<decltype(sede(elementi.front()))>;
-        using Valore = ValoreAlPosto<std::tuple_size_v<Sede>>;
+        constexpr qsizetype N = qsizetype(std::tuple_size_v<Sede>);
         // The elements by their key, in the file's order within each; each
-        // value formed once, straight from the file's text unless a
-        // continuation joins it (a map of copies cost 3 texts an element).
+        // value formed once where the row's values go, straight from the
+        // file's bytes unless a continuation joins it.
         std::vector<std::pair<std::uint64_t, const Elemento *>> perChiave;
         perChiave.reserve(elementi.size());
         for (const Elemento &e : elementi)
@@ -2010,50 +2239,90 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         const auto primaChiave = [](const auto &a, const auto &b) { return a.first < b.first; };
         if (!std::is_sorted(perChiave.begin(), perChiave.end(), primaChiave))
             std::stable_sort(perChiave.begin(), perChiave.end(), primaChiave);
-        const auto continua = [&](const Elemento &e, const Sede &dove) {
-            return sede(e) == dove && vista(l.testi, e.valore).startsWith(QLatin1Char(tracciatofile::kContinuazione));
+        const auto byteDi = [&](const Elemento &e) { return QByteArrayView(l.byte).sliced(e.valore.da, e.valore.n); };
+        const auto continua = [&](size_t i, std::uint64_t k, const Sede &dove) {
+            if (i >= perChiave.size() || perChiave[i].first != k)
+                return false;
+            const Elemento &e = *perChiave[i].second;
+            return sede(e) == dove && e.valore.n > 0 && l.byte[size_t(e.valore.da)] == tracciatofile::kContinuazione;
         };
-        std::map<std::uint64_t, Testo> r;
-        std::vector<Valore> g;
+        // Each value written as valoriDellaRiga writes it: its place, the
+        // value, kFineValore; a value of none taken back. The places in
+        // order, as the layouts and the files give them: put in order only
+        // when not.
+        struct Scritto {
+            Sede dove;
+            qsizetype da, n;
+        };
+        std::vector<Scritto> scritti;
+        QString copia;
+        QByteArray unito;
+        Valori r;
         for (size_t i = 0; i < perChiave.size();) {
             const std::uint64_t k = perChiave[i].first;
-            g.clear();
-            for (; i < perChiave.size() && perChiave[i].first == k;) {
+            const qsizetype inizio = scrittura.scritti();
+            scritti.clear();
+            bool inOrdine = true;
+            while (i < perChiave.size() && perChiave[i].first == k) {
                 const Elemento &e = *perChiave[i++].second;
                 const Sede dove = sede(e);
-                QStringView v = vista(l.testi, e.valore);
-                QString unito;
-                for (; i < perChiave.size() && perChiave[i].first == k && continua(*perChiave[i].second, dove); ++i) {
-                    if (unito.isNull())
-                        unito = v.toString();
-                    unito += vista(l.testi, perChiave[i].second->valore).sliced(1);
-                }
-                if (!unito.isNull())
+                QByteArrayView v = byteDi(e);
+                if (continua(i, k, dove)) {
+                    unito = v.toByteArray();
+                    for (; continua(i, k, dove); ++i)
+                        unito += byteDi(*perChiave[i].second).sliced(1);
                     v = unito;
-                g.push_back({dove, forma(dove, v)});
+                }
+                const qsizetype da = scrittura.scritti();
+                QChar *p = scrittura.spazio(N);
+                for (char c : dove)
+                    *p++ = QLatin1Char(c);
+                scrittura.finoA(p);
+                forma(dove, v);
+                if (scrittura.scritti() == da + N) {
+                    scrittura.torna(da);
+                    continue;
+                }
+                p = scrittura.spazio(1);
+                *p++ = kFineValore;
+                scrittura.finoA(p);
+                inOrdine = inOrdine && (scritti.empty() || !(dove < scritti.back().dove));
+                scritti.push_back({dove, da, scrittura.scritti() - da});
             }
-            r.emplace_hint(r.end(), k, valoriDellaRiga(valoriFile, g));
+            if (!inOrdine) {
+                copia = QStringView(valoriFile).sliced(inizio, scrittura.scritti() - inizio).toString();
+                std::stable_sort(scritti.begin(), scritti.end(),
+                                 [](const Scritto &a, const Scritto &b) { return a.dove < b.dove; });
+                QChar *p = scrittura.dati() + inizio;
+                for (const Scritto &x : scritti) {
+                    std::memcpy(p, copia.constData() + (x.da - inizio), size_t(x.n) * sizeof(QChar));
+                    p += x.n;
+                }
+            }
+            r.emplace_back(k, Testo{int(inizio), int(scrittura.scritti() - inizio)});
         }
         return r;
     };
     const auto colonnaDellElemento = [](const Elemento &e) { return e.colonna; };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
     // How each layout reads an element's value.
-    const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
-    const auto layoutAU = [](const Colonna &c, QStringView v) {
-        return valoreDalFile(voceDi(tracciatoau::kCertificazione, c), v);
+    const auto layoutST = [&](const Colonna &c, QByteArrayView v) {
+        scriviDalFile(scrittura, voceDi(tracciatost::kRiga, c), v);
     };
-    const auto registroAU = [](const Colonna &c, QStringView v) {
-        return valoreDalFile(c == colonnaDi(tracciatoau::kCodiceFiscale.colonna)
-                                 ? &tracciatoau::kCodiceFiscale
-                                 : voceDi(tracciatoau::kPercipiente, c),
-                             v);
+    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) {
+        scriviDalFile(scrittura, voceDi(tracciatoau::kCertificazione, c), v);
+    };
+    const auto registroAU = [&](const Colonna &c, QByteArrayView v) {
+        scriviDalFile(scrittura,
+                      c == colonnaDi(tracciatoau::kCodiceFiscale.colonna) ? &tracciatoau::kCodiceFiscale
+                                                                          : voceDi(tracciatoau::kPercipiente, c),
+                      v);
     };
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
-    const std::map<std::uint64_t, Testo> st = valoriPerPosto(
+    const Valori st = valoriPerPosto(
         l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
         colonnaDellElemento, layoutST);
-    const std::map<std::uint64_t, Testo> au = valoriPerPosto(
+    const Valori au = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
             if (e.colonna < primaCertificazione)
@@ -2061,7 +2330,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             return postoDellaRiga(e.modulo, e.rigo);
         },
         colonnaDellElemento, layoutAU);
-    const std::map<std::uint64_t, Testo> registri = valoriPerPosto(
+    const Valori registri = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
             if (!(e.colonna < primaCertificazione))
@@ -2069,16 +2338,23 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             return postoDellaRiga(e.modulo, 0);
         },
         colonnaDellElemento, registroAU);
+    const Valori quadriG = valoriPerPosto(
+        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
+        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); },
+        [&](const std::array<char, 8> &codice, QByteArrayView v) { scriviDalFileG(scrittura, codice, v); });
+    scrittura.chiudi();
     // Views into `valoriFile` only once it is whole.
-    const auto valoriDi = [&](const std::map<std::uint64_t, Testo> &m, std::uint64_t k) {
-        const auto i = m.find(k);
-        return i == m.end() ? QStringView() : vista(valoriFile, i->second);
+    const auto valoriDi = [&](const Valori &m, std::uint64_t k) {
+        const auto i = std::lower_bound(m.begin(), m.end(), k, [](const auto &a, std::uint64_t b) { return a.first < b; });
+        return i == m.end() || i->first != k ? QStringView() : vista(valoriFile, i->second);
     };
-    const auto comeNelFile = [&](const std::vector<Voce> &voci, const std::map<std::uint64_t, Testo> &valori, bool modulo) {
+    const auto comeNelFile = [&](const std::vector<Voce> &voci, const Valori &valori, bool modulo) {
         std::vector<Unita> u;
-        std::set<int> moduli;
-        for (const Voce &v : voci) {
-            if (modulo && !moduli.insert(v.modulo).second)
+        u.reserve(voci.size());
+        // The rows come by module and rigo: a module's are next to each other.
+        for (size_t i = 0; i < voci.size(); ++i) {
+            const Voce &v = voci[i];
+            if (modulo && i > 0 && voci[i - 1].modulo == v.modulo)
                 continue;
             u.push_back({dittaDelFile[size_t(v.ditta)], vista(l.testi, v.valore),
                          valoriDi(valori, postoDellaRiga(v.modulo, modulo ? 0 : v.rigo)), nullptr, v.modulo,
@@ -2195,9 +2471,6 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
-    const std::map<std::uint64_t, Testo> quadriG = valoriPerPosto(
-        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); }, valoreDalFileG);
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)

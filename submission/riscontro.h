@@ -53,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -158,7 +159,8 @@ private:
         bool uno = false;
     };
     // An element of records E, G or H as read: its module, rigo and
-    // colonna, its 16 characters, and (records G) its quadro.
+    // colonna, its 16 bytes (in the reading's `byte`), and (records G) its
+    // quadro.
     struct Elemento {
         int modulo = 0;
         int rigo = 0;
@@ -171,6 +173,9 @@ private:
     struct Letta {
         QStringList ditte{QString()};
         QString testi;
+        // The elements' values as the file has them, one after the other:
+        // each is formed as the layout reads it only when compared.
+        std::string byte;
         std::vector<Voce> st, au, moduliG;
         std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
         std::vector<Elemento> elementiST, elementiAU, elementiG;
