@@ -228,11 +228,21 @@ int numeroDelleCifre(QByteArrayView b)
 // mark. Nullopt for anything else.
 std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
 {
-    // White space at the ends dropped, as QByteArrayView::trimmed does.
-    while (!v.isEmpty() && spazioBianco(v.front()))
-        v = v.sliced(1);
-    while (!v.isEmpty() && spazioBianco(v.back()))
-        v.chop(1);
+    // White space at the ends dropped, as QByteArrayView::trimmed does: an
+    // amount stands right in its 16 bytes, most of them blanks.
+    {
+        const char *inizio = v.data(), *fine = inizio + v.size();
+        for (std::uint64_t otto; fine - inizio >= 8; inizio += 8) {
+            std::memcpy(&otto, inizio, 8);
+            if (otto != 0x2020202020202020ull)
+                break;
+        }
+        while (inizio < fine && spazioBianco(*inizio))
+            ++inizio;
+        while (fine > inizio && spazioBianco(fine[-1]))
+            --fine;
+        v = QByteArrayView(inizio, fine - inizio);
+    }
     bool negativo = false;
     if (!v.isEmpty() && v.front() == '-') {
         negativo = true;
@@ -605,26 +615,38 @@ std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna
 // of them a text of its own.
 class Scrittura {
 public:
-    explicit Scrittura(QString &testo) : m_testo(testo), m_n(testo.size()) {}
+    explicit Scrittura(QString &testo) : m_testo(testo) { apri(testo.size()); }
     // Room for `n` characters after those written.
     QChar *spazio(qsizetype n)
     {
-        if (m_testo.size() < m_n + n)
-            m_testo.resize(std::max(m_n + n, 2 * m_testo.size() + 256));
-        return m_testo.data() + m_n;
+        if (m_fine - m_p < n) {
+            const qsizetype scritti = m_p - m_inizio;
+            m_testo.resize(std::max(scritti + n, 2 * m_testo.size() + 256));
+            apri(scritti);
+        }
+        return m_p;
     }
     // What is written ends at `fine`, within the last room made.
-    void finoA(const QChar *fine) { m_n = fine - m_testo.constData(); }
-    qsizetype scritti() const { return m_n; }
+    void finoA(QChar *fine) { m_p = fine; }
+    qsizetype scritti() const { return m_p - m_inizio; }
     // What was written from `n` on is taken back.
-    void torna(qsizetype n) { m_n = n; }
-    QChar *dati() { return m_testo.data(); }
-    // The text ends where the writing does.
-    void chiudi() { m_testo.resize(m_n); }
+    void torna(qsizetype n) { m_p = m_inizio + n; }
+    QChar *dati() { return m_inizio; }
+    // The text ends where the writing does; nothing more is written.
+    void chiudi() { m_testo.resize(scritti()); }
 
 private:
+    // All the text's room open to writing, the first `scritti` characters
+    // written.
+    void apri(qsizetype scritti)
+    {
+        m_testo.resize(std::max(m_testo.size(), m_testo.capacity()));
+        m_inizio = m_testo.data();
+        m_fine = m_inizio + m_testo.size();
+        m_p = m_inizio + scritti;
+    }
     QString &m_testo;
-    qsizetype m_n;
+    QChar *m_inizio = nullptr, *m_p = nullptr, *m_fine = nullptr;
 };
 
 QChar *inLatino(QChar *p, QByteArrayView b)
@@ -712,10 +734,17 @@ qsizetype massimoScritto(qsizetype n)
 
 bool soloAscii(QByteArrayView b)
 {
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    // Eight bytes at a time: an element is 16.
+    const char *c = b.data(), *fine = c + b.size();
+    std::uint64_t alti = 0;
+    for (; fine - c >= 8; c += 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, c, 8);
+        alti |= otto;
+    }
+    for (; c < fine; ++c)
+        alti |= static_cast<unsigned char>(*c);
+    return (alti & 0x8080808080808080ull) == 0;
 }
 
 // The value of an element (its continuations joined) as valoreDalFile gives
@@ -2244,14 +2273,23 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             if (i >= perChiave.size() || perChiave[i].first != k)
                 return false;
             const Elemento &e = *perChiave[i].second;
-            return sede(e) == dove && e.valore.n > 0 && l.byte[size_t(e.valore.da)] == tracciatofile::kContinuazione;
+            return e.valore.n > 0 && l.byte[size_t(e.valore.da)] == tracciatofile::kContinuazione && sede(e) == dove;
         };
         // Each value written as valoriDellaRiga writes it: its place, the
         // value, kFineValore; a value of none taken back. The places in
         // order, as the layouts and the files give them: put in order only
         // when not.
+        // A place in the order of its characters, as std::array orders
+        // them, in one number.
+        const auto ordine = [](const Sede &dove) {
+            static_assert(N <= 8);
+            std::uint64_t k = 0;
+            for (char c : dove)
+                k = k << 8 | (static_cast<unsigned char>(c) ^ 0x80u);
+            return k;
+        };
         struct Scritto {
-            Sede dove;
+            std::uint64_t ordine;
             qsizetype da, n;
         };
         std::vector<Scritto> scritti;
@@ -2286,13 +2324,14 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 p = scrittura.spazio(1);
                 *p++ = kFineValore;
                 scrittura.finoA(p);
-                inOrdine = inOrdine && (scritti.empty() || !(dove < scritti.back().dove));
-                scritti.push_back({dove, da, scrittura.scritti() - da});
+                const std::uint64_t o = ordine(dove);
+                inOrdine = inOrdine && (scritti.empty() || !(o < scritti.back().ordine));
+                scritti.push_back({o, da, scrittura.scritti() - da});
             }
             if (!inOrdine) {
                 copia = QStringView(valoriFile).sliced(inizio, scrittura.scritti() - inizio).toString();
                 std::stable_sort(scritti.begin(), scritti.end(),
-                                 [](const Scritto &a, const Scritto &b) { return a.dove < b.dove; });
+                                 [](const Scritto &a, const Scritto &b) { return a.ordine < b.ordine; });
                 QChar *p = scrittura.dati() + inizio;
                 for (const Scritto &x : scritti) {
                     std::memcpy(p, copia.constData() + (x.da - inizio), size_t(x.n) * sizeof(QChar));
@@ -2386,8 +2425,8 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         };
         // Most files carry the rows in the archive's order.
         if (attese.size() == file.size() &&
-            std::equal(attese.begin(), attese.end(), file.begin(), [&](const Unita &a, const Unita &b) {
-                return !minore(a, b) && !minore(b, a);
+            std::equal(attese.begin(), attese.end(), file.begin(), [](const Unita &a, const Unita &b) {
+                return a.ditta == b.ditta && a.chiave == b.chiave && a.valori == b.valori;
             }))
             return std::nullopt;
         std::vector<size_t> ordine(file.size());
