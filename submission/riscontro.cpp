@@ -222,48 +222,63 @@ int numeroDelleCifre(QByteArrayView b)
     return n;
 }
 
-// The value of an element as the writers form it, read from its bytes: an
-// amount in whole units or with its two decimals (after "," or "."), a mark
-// as its digit; in cents for an amount (`importo`), as the number for a
-// mark. Nullopt for anything else.
-std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
+// The digits of an element's value as the writers form it: an amount in
+// whole units or with its two decimals (after "," or "."), a mark as its
+// digit (`importo` false); its sign, its whole digits (17 at most) and its
+// decimals (none, or two). Nullopt for anything else.
+struct CifreNelFile {
+    bool negativo = false;
+    QByteArrayView interi, decimi;
+};
+std::optional<CifreNelFile> cifreNelFile(QByteArrayView v, bool importo)
 {
     // White space at the ends dropped, as QByteArrayView::trimmed does: an
     // amount stands right in its 16 bytes, most of them blanks.
-    {
-        const char *inizio = v.data(), *fine = inizio + v.size();
-        for (std::uint64_t otto; fine - inizio >= 8; inizio += 8) {
-            std::memcpy(&otto, inizio, 8);
-            if (otto != 0x2020202020202020ull)
-                break;
-        }
-        while (inizio < fine && spazioBianco(*inizio))
-            ++inizio;
-        while (fine > inizio && spazioBianco(fine[-1]))
-            --fine;
-        v = QByteArrayView(inizio, fine - inizio);
+    const char *inizio = v.data(), *fine = inizio + v.size();
+    for (std::uint64_t otto; fine - inizio >= 8; inizio += 8) {
+        std::memcpy(&otto, inizio, 8);
+        if (otto != 0x2020202020202020ull)
+            break;
     }
-    bool negativo = false;
-    if (!v.isEmpty() && v.front() == '-') {
-        negativo = true;
-        v = v.sliced(1);
+    while (inizio < fine && spazioBianco(*inizio))
+        ++inizio;
+    while (fine > inizio && spazioBianco(fine[-1]))
+        --fine;
+    CifreNelFile c;
+    if (inizio < fine && *inizio == '-') {
+        c.negativo = true;
+        ++inizio;
     }
-    std::int64_t interi = 0, decimi = 0;
-    qsizetype i = 0, cifreIntere = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && cifreIntere < 17; ++i, ++cifreIntere)
-        interi = interi * 10 + (v[i] - '0');
-    if (cifreIntere == 0)
+    const char *p = inizio;
+    while (p < fine && *p >= '0' && *p <= '9' && p - inizio < 17)
+        ++p;
+    if (p == inizio)
         return std::nullopt;
-    if (i < v.size()) {
-        if ((v[i] != ',' && v[i] != '.') || v.size() - i - 1 != 2 || !importo)
+    c.interi = QByteArrayView(inizio, p - inizio);
+    if (p < fine) {
+        if ((*p != ',' && *p != '.') || fine - p - 1 != 2 || !importo)
             return std::nullopt;
-        const int d = numeroDelleCifre(v.sliced(i + 1));
-        if (d < 0)
+        if (p[1] < '0' || p[1] > '9' || p[2] < '0' || p[2] > '9')
             return std::nullopt;
-        decimi = d;
+        c.decimi = QByteArrayView(p + 1, 2);
     }
+    return c;
+}
+
+// The value of an element as the writers form it, read from its bytes (as
+// cifreNelFile reads them): in cents for an amount (`importo`), as the
+// number for a mark. Nullopt for anything else.
+std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
+{
+    const std::optional<CifreNelFile> c = cifreNelFile(v, importo);
+    if (!c)
+        return std::nullopt;
+    std::int64_t interi = 0;
+    for (char d : c->interi)
+        interi = interi * 10 + (d - '0');
+    const std::int64_t decimi = c->decimi.isEmpty() ? 0 : (c->decimi[0] - '0') * 10 + (c->decimi[1] - '0');
     const std::int64_t n = importo ? interi * 100 + decimi : interi;
-    return negativo ? -n : n;
+    return c->negativo ? -n : n;
 }
 
 // An amount of the archive as the run writes it, in cents: whole units
@@ -604,8 +619,19 @@ QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
 // digits, its colonna.
 std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna)
 {
-    return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
-            colonna[0], colonna[1], colonna[2]};
+    // The three digits of a rigo looked up, not divided out: the code of
+    // every element of every module is formed.
+    static const std::array<std::array<char, 3>, 1000> cifre = [] {
+        std::array<std::array<char, 3>, 1000> c;
+        for (int n = 0; n < 1000; ++n)
+            c[size_t(n)] = {char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)};
+        return c;
+    }();
+    const std::array<char, 3> r = rigo >= 0 && rigo < 1000 ? cifre[size_t(rigo)]
+                                                           : std::array<char, 3>{char('0' + rigo / 100 % 10),
+                                                                                 char('0' + rigo / 10 % 10),
+                                                                                 char('0' + rigo % 10)};
+    return {quadro[0], quadro[1], r[0], r[1], r[2], colonna[0], colonna[1], colonna[2]};
 }
 
 // ---- an element's value formed from its bytes, where a row's values go -----
@@ -688,33 +714,27 @@ QChar *cifreScritte(QChar *p, QByteArrayView b, int larghezza)
     return inLatino(p, b);
 }
 
-QChar *numeroScritto(QChar *p, std::uint64_t n)
+// An amount of an element (cifreNelFile's digits) as importoInChiaro
+// writes its cents, or (`centesimi`) as QString::number writes the cents
+// alone: the digits as they stand, no arithmetic; nothing for 0.
+QChar *importoScritto(QChar *p, const CifreNelFile &c, bool centesimi)
 {
-    char cifre[20];
-    int k = 0;
-    do {
-        cifre[k++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (k > 0)
-        *p++ = QLatin1Char(cifre[--k]);
-    return p;
-}
-
-// An amount in cents (not 0) as importoInChiaro writes it, or (`centesimi`)
-// as its cents alone, as QString::number writes them.
-QChar *importoScritto(QChar *p, std::int64_t c, bool centesimi)
-{
-    const std::uint64_t u = c < 0 ? 0 - std::uint64_t(c) : std::uint64_t(c);
-    if (c < 0)
+    QByteArrayView interi = c.interi;
+    while (!interi.isEmpty() && interi.front() == '0')
+        interi = interi.sliced(1);
+    QByteArrayView decimi = c.decimi.isEmpty() ? QByteArrayView("00", 2) : c.decimi;
+    if (interi.isEmpty() && decimi == QByteArrayView("00", 2))
+        return p;
+    if (c.negativo)
         *p++ = QLatin1Char('-');
-    if (centesimi)
-        return numeroScritto(p, u);
-    p = numeroScritto(p, u / 100);
+    if (centesimi) {
+        if (interi.isEmpty() && decimi.front() == '0')
+            decimi = decimi.sliced(1);
+        return inLatino(inLatino(p, interi), decimi);
+    }
+    p = interi.isEmpty() ? inLatino(p, QByteArrayView("0", 1)) : inLatino(p, interi);
     *p++ = QLatin1Char(',');
-    *p++ = QLatin1Char(char('0' + u % 100 / 10));
-    *p++ = QLatin1Char(char('0' + u % 10));
-    return p;
+    return inLatino(p, decimi);
 }
 
 // A value that is no amount, between quotes.
@@ -766,8 +786,8 @@ void scriviDalFile(Scrittura &s, const tracciato::Voce *voce, QByteArrayView b)
     }
     switch (voce->tipo) {
     case Tipo::Importo:
-        if (const std::optional<std::int64_t> c = valoreNelFile(b, true))
-            p = *c == 0 ? p : importoScritto(p, *c, false);
+        if (const std::optional<CifreNelFile> c = cifreNelFile(b, true))
+            p = importoScritto(p, *c, false);
         else
             p = nonImporto(p, b);
         break;
@@ -834,13 +854,10 @@ void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayV
         return;
     }
     if (importoG(*tipo)) {
-        std::optional<std::int64_t> c;
+        std::optional<CifreNelFile> c;
         if (b.size() <= qsizetype(tracciatofile::kLunghezzaValore * 4))
-            c = valoreNelFile(b, true);
-        if (c)
-            s.finoA(*c == 0 ? p : importoScritto(p, *c, true));
-        else
-            s.finoA(nonImporto(p, b));
+            c = cifreNelFile(b, true);
+        s.finoA(c ? importoScritto(p, *c, true) : nonImporto(p, b));
         return;
     }
     switch (*tipo) {
