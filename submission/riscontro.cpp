@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -235,10 +236,17 @@ std::optional<CifreNelFile> cifreNelFile(QByteArrayView v, bool importo)
     // White space at the ends dropped, as QByteArrayView::trimmed does: an
     // amount stands right in its 16 bytes, most of them blanks.
     const char *inizio = v.data(), *fine = inizio + v.size();
-    for (std::uint64_t otto; fine - inizio >= 8; inizio += 8) {
+    while (fine - inizio >= 8) {
+        std::uint64_t otto;
         std::memcpy(&otto, inizio, 8);
-        if (otto != 0x2020202020202020ull)
+        const std::uint64_t altro = otto ^ 0x2020202020202020ull;
+        if (altro != 0) {
+            // The blanks before the first other byte, told at once.
+            if constexpr (std::endian::native == std::endian::little)
+                inizio += std::countr_zero(altro) / 8;
             break;
+        }
+        inizio += 8;
     }
     while (inizio < fine && spazioBianco(*inizio))
         ++inizio;
@@ -321,6 +329,32 @@ const tracciato::Voce *voceDi(std::span<const tracciato::Voce> voci, const Colon
             return &v;
     return nullptr;
 }
+
+// The entries of a layout by their colonne of three digits, looked up by
+// index: the comparison asks for one for each element of a file.
+class VociPerColonna {
+public:
+    explicit VociPerColonna(std::span<const tracciato::Voce> voci) : m_voci(voci)
+    {
+        m_perColonna.fill(nullptr);
+        // The first entry of a colonna, as voceDi finds it.
+        for (const tracciato::Voce &v : voci) {
+            const int n = numeroDelleCifre(QByteArrayView(colonnaDi(v.colonna).data(), 3));
+            if (n >= 0 && !m_perColonna[size_t(n)])
+                m_perColonna[size_t(n)] = &v;
+        }
+    }
+    // voceDi(voci, colonna).
+    const tracciato::Voce *voce(const Colonna &colonna) const
+    {
+        const int n = numeroDelleCifre(QByteArrayView(colonna.data(), 3));
+        return n >= 0 ? m_perColonna[size_t(n)] : voceDi(m_voci, colonna);
+    }
+
+private:
+    std::span<const tracciato::Voce> m_voci;
+    std::array<const tracciato::Voce *, 1000> m_perColonna;
+};
 
 // Digits with no blank at their ends and no leading zero, padded with zeros
 // to `larghezza` (a date, a month); none for a value of 0 or nothing.
@@ -1851,7 +1885,10 @@ namespace {
 // Eight bytes of a code that are all white space: no element from there on.
 bool senzaCodice(const char *c)
 {
-    for (int i = 0; i < 8; ++i)
+    // A code starts with its quadro's letters: looked at first.
+    if (c[0] != ' ' && (c[0] < '\t' || c[0] > '\r'))
+        return false;
+    for (int i = 1; i < 8; ++i)
         if (c[i] != ' ' && (c[i] < '\t' || c[i] > '\r'))
             return false;
     return true;
@@ -1915,6 +1952,9 @@ void RiscontroArchivio::record(QByteArrayView r)
             }
             f.nome = std::move(dichiarante);
             f.letta = std::make_unique<Letta>();
+            // The elements' bytes of a declaration of some hundred records
+            // without growing them.
+            f.letta->byte.reserve(size_t(kMassimoElementi * kLunghezzaValore) * 32);
         }
     }
     Letta *l = f.letta.get();
@@ -2300,10 +2340,14 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         // them, in one number.
         const auto ordine = [](const Sede &dove) {
             static_assert(N <= 8);
+            // The characters first to last as the bytes high to low, each
+            // with its sign bit turned so that they order as chars do.
+            unsigned char b[8] = {};
+            std::memcpy(b, dove.data(), size_t(N));
             std::uint64_t k = 0;
-            for (char c : dove)
-                k = k << 8 | (static_cast<unsigned char>(c) ^ 0x80u);
-            return k;
+            for (unsigned char c : b)
+                k = k << 8 | c;
+            return (k ^ 0x8080808080808080ull) >> (8 * (8 - N));
         };
         struct Scritto {
             std::uint64_t ordine;
@@ -2362,16 +2406,14 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     const auto colonnaDellElemento = [](const Elemento &e) { return e.colonna; };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
     // How each layout reads an element's value.
-    const auto layoutST = [&](const Colonna &c, QByteArrayView v) {
-        scriviDalFile(scrittura, voceDi(tracciatost::kRiga, c), v);
-    };
-    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) {
-        scriviDalFile(scrittura, voceDi(tracciatoau::kCertificazione, c), v);
-    };
+    static const VociPerColonna vociST(tracciatost::kRiga), vociAU(tracciatoau::kCertificazione),
+        vociRegistroAU(tracciatoau::kPercipiente);
+    const auto layoutST = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociST.voce(c), v); };
+    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociAU.voce(c), v); };
     const auto registroAU = [&](const Colonna &c, QByteArrayView v) {
         scriviDalFile(scrittura,
                       c == colonnaDi(tracciatoau::kCodiceFiscale.colonna) ? &tracciatoau::kCodiceFiscale
-                                                                          : voceDi(tracciatoau::kPercipiente, c),
+                                                                          : vociRegistroAU.voce(c),
                       v);
     };
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
