@@ -653,19 +653,8 @@ QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
 // digits, its colonna.
 std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna)
 {
-    // The three digits of a rigo looked up, not divided out: the code of
-    // every element of every module is formed.
-    static const std::array<std::array<char, 3>, 1000> cifre = [] {
-        std::array<std::array<char, 3>, 1000> c;
-        for (int n = 0; n < 1000; ++n)
-            c[size_t(n)] = {char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)};
-        return c;
-    }();
-    const std::array<char, 3> r = rigo >= 0 && rigo < 1000 ? cifre[size_t(rigo)]
-                                                           : std::array<char, 3>{char('0' + rigo / 100 % 10),
-                                                                                 char('0' + rigo / 10 % 10),
-                                                                                 char('0' + rigo % 10)};
-    return {quadro[0], quadro[1], r[0], r[1], r[2], colonna[0], colonna[1], colonna[2]};
+    return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
+            colonna[0], colonna[1], colonna[2]};
 }
 
 // ---- an element's value formed from its bytes, where a row's values go -----
@@ -711,17 +700,46 @@ private:
 
 QChar *inLatino(QChar *p, QByteArrayView b)
 {
-    for (char c : b)
-        *p++ = QLatin1Char(c);
+    // Eight at a time, a count the compiler widens in one go.
+    const char *c = b.data(), *fine = c + b.size();
+    for (; fine - c >= 8; c += 8, p += 8) {
+        char16_t otto[8];
+        for (int i = 0; i < 8; ++i)
+            otto[i] = static_cast<unsigned char>(c[i]);
+        std::memcpy(p, otto, sizeof otto);
+    }
+    for (; c < fine; ++c)
+        *p++ = QLatin1Char(*c);
     return p;
 }
 
-// The bytes with no blank (space) at their ends, as trimBlanks drops them.
+// The bytes with no blank (space) at their ends, as trimBlanks drops them:
+// eight told at once, a text stands left in its 16 bytes, an amount right.
 QByteArrayView senzaBlanchi(QByteArrayView b)
 {
+    constexpr std::uint64_t kBlanchi = 0x2020202020202020ull;
+    constexpr bool piccolo = std::endian::native == std::endian::little;
     const char *inizio = b.data(), *fine = inizio + b.size();
+    while (piccolo && fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, inizio, 8);
+        if (const std::uint64_t altro = otto ^ kBlanchi) {
+            inizio += std::countr_zero(altro) / 8;
+            break;
+        }
+        inizio += 8;
+    }
     while (inizio < fine && *inizio == ' ')
         ++inizio;
+    while (piccolo && fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, fine - 8, 8);
+        if (const std::uint64_t altro = otto ^ kBlanchi) {
+            fine -= std::countl_zero(altro) / 8;
+            break;
+        }
+        fine -= 8;
+    }
     while (fine > inizio && fine[-1] == ' ')
         --fine;
     return QByteArrayView(inizio, fine - inizio);
@@ -1974,7 +1992,8 @@ void RiscontroArchivio::record(QByteArrayView r)
         if (senzaCodice(codice))
             break;
         const char *colonna = codice + 5;
-        const int rigo = std::max(0, numeroDelleCifre(QByteArrayView(codice + 2, 3)));
+        const int cifreRigo = numeroDelleCifre(QByteArrayView(codice + 2, 3));
+        const int rigo = std::max(0, cifreRigo);
         const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
         if (tipo == 'E' && codice[0] == 'S' && codice[1] == 'T') {
             if (rigo == 1 && uguali(colonna, "001")) {
@@ -2023,8 +2042,13 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->moduliG.push_back(m);
             }
             // Every element of every quadro, at its code.
-            l->elementiG.push_back(
-                {numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte), {codice[0], codice[1]}});
+            // Its code as the file writes it, a rigo that is no number as
+            // 000.
+            Elemento e{numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte), {}};
+            std::memcpy(e.codice.data(), codice, 8);
+            if (cifreRigo < 0)
+                std::memcpy(e.codice.data() + 2, "000", 3);
+            l->elementiG.push_back(e);
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
@@ -2438,7 +2462,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         colonnaDellElemento, registroAU);
     const Valori quadriG = valoriPerPosto(
         l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); },
+        [](const Elemento &e) { return e.codice; },
         [&](const std::array<char, 8> &codice, QByteArrayView v) { scriviDalFileG(scrittura, codice, v); });
     scrittura.chiudi();
     // Views into `valoriFile` only once it is whole.

@@ -160,13 +160,13 @@ private:
     };
     // An element of records E, G or H as read: its module, rigo and
     // colonna, its 16 bytes (in the reading's `byte`), and (records G) its
-    // quadro.
+    // code: quadro, rigo in three digits, colonna.
     struct Elemento {
         int modulo = 0;
         int rigo = 0;
         std::array<char, 3> colonna{};
         Testo valore;
-        std::array<char, 2> quadro{};
+        std::array<char, 8> codice{};
     };
     // What the files carry of one declaration, as far as read, in the order
     // read.
