@@ -698,16 +698,30 @@ private:
     QChar *m_inizio = nullptr, *m_p = nullptr, *m_fine = nullptr;
 };
 
+// Eight bytes at `c` written at `p` as eight characters of Latin-1, each
+// byte spread to two in a number of eight.
+void otto(QChar *p, const char *c)
+{
+    std::uint64_t b;
+    std::memcpy(&b, c, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto allarga = [](std::uint64_t x) {
+            x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+            return (x | x << 8) & 0x00FF00FF00FF00FFull;
+        };
+        const std::uint64_t meta[2] = {allarga(b & 0xFFFFFFFFull), allarga(b >> 32)};
+        std::memcpy(p, meta, sizeof meta);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            p[i] = QLatin1Char(c[i]);
+    }
+}
+
 QChar *inLatino(QChar *p, QByteArrayView b)
 {
-    // Eight at a time, a count the compiler widens in one go.
     const char *c = b.data(), *fine = c + b.size();
-    for (; fine - c >= 8; c += 8, p += 8) {
-        char16_t otto[8];
-        for (int i = 0; i < 8; ++i)
-            otto[i] = static_cast<unsigned char>(c[i]);
-        std::memcpy(p, otto, sizeof otto);
-    }
+    for (; fine - c >= 8; c += 8, p += 8)
+        otto(p, c);
     for (; c < fine; ++c)
         *p++ = QLatin1Char(*c);
     return p;
@@ -2398,9 +2412,11 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 }
                 const qsizetype da = scrittura.scritti();
                 QChar *p = scrittura.spazio(N);
-                for (char c : dove)
-                    *p++ = QLatin1Char(c);
-                scrittura.finoA(p);
+                if constexpr (N == 8)
+                    otto(p, dove.data());
+                else
+                    inLatino(p, QByteArrayView(dove.data(), N));
+                scrittura.finoA(p + N);
                 forma(dove, v);
                 if (scrittura.scritti() == da + N) {
                     scrittura.torna(da);
