@@ -614,12 +614,30 @@ QString valoreGInChiaro(QStringView codice, QStringView valore)
     return tipo && importoG(*tipo) && numero ? importoInChiaro(centesimi) : valore.toString();
 }
 
+// How a value of records G of kind `tipo` (no amount) is read from the
+// file: -1 a text in capitals, else by its digits padded to that width (0:
+// none).
+int cifreDelTipoG(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    switch (tipo) {
+    case T::Testo:
+    case T::Codice:
+    case T::CodiceFiscale:
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return -1;
+    case T::Data: return 8;
+    case T::GiornoMese: return 4;
+    default: return 0;
+    }
+}
+
 // An element of records G (its continuations joined) as valoreDaArchivioG
 // gives the field's, by the kind of its code's quadro and colonna (none for
 // a code no layout has: its value as it stands).
 QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
 {
-    using T = tracciatog::Tipo;
     const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
     if (!tipo)
         return trimBlanks(t).toString();
@@ -636,17 +654,8 @@ QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
             return QStringLiteral("'%1'").arg(trimBlanks(t));
         return *c == 0 ? QString() : QString::number(*c);
     }
-    switch (*tipo) {
-    case T::Testo:
-    case T::Codice:
-    case T::CodiceFiscale:
-    case T::Carattere1:
-    case T::Carattere2:
-    case T::Carattere3: return testoInCapitali(t);
-    case T::Data: return cifreSenzaZeri(t, 8);
-    case T::GiornoMese: return cifreSenzaZeri(t, 4);
-    default: return cifreSenzaZeri(t);
-    }
+    const int larghezza = cifreDelTipoG(*tipo);
+    return larghezza < 0 ? testoInCapitali(t) : cifreSenzaZeri(t, larghezza);
 }
 
 // The code of an element of records G: its quadro, its rigo in three
@@ -677,6 +686,13 @@ public:
     }
     // What is written ends at `fine`, within the last room made.
     void finoA(QChar *fine) { m_p = fine; }
+    // The text `t` written.
+    void testo(QStringView t)
+    {
+        QChar *p = spazio(t.size());
+        std::memcpy(p, t.data(), size_t(t.size()) * sizeof(QChar));
+        m_p = p + t.size();
+    }
     qsizetype scritti() const { return m_p - m_inizio; }
     // What was written from `n` on is taken back.
     void torna(qsizetype n) { m_p = m_inizio + n; }
@@ -839,10 +855,7 @@ bool soloAscii(QByteArrayView b)
 void scriviDalFile(Scrittura &s, const tracciato::Voce *voce, QByteArrayView b)
 {
     if (!soloAscii(b)) {
-        const QString v = valoreDalFile(voce, decodificaWin1252(b));
-        QChar *p = s.spazio(v.size());
-        std::memcpy(p, v.constData(), size_t(v.size()) * sizeof(QChar));
-        s.finoA(p + v.size());
+        s.testo(valoreDalFile(voce, decodificaWin1252(b)));
         return;
     }
     QChar *p = s.spazio(massimoScritto(b.size()));
@@ -905,12 +918,8 @@ std::optional<tracciatog::Tipo> tipoDelCodiceG(const std::array<char, 8> &codice
 // valoreDalFileG gives it, written as scriviDalFile writes the others'.
 void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayView b)
 {
-    using T = tracciatog::Tipo;
     if (!soloAscii(b)) {
-        const QString v = valoreDalFileG(codice, decodificaWin1252(b));
-        QChar *p = s.spazio(v.size());
-        std::memcpy(p, v.constData(), size_t(v.size()) * sizeof(QChar));
-        s.finoA(p + v.size());
+        s.testo(valoreDalFileG(codice, decodificaWin1252(b)));
         return;
     }
     QChar *p = s.spazio(massimoScritto(b.size()));
@@ -926,18 +935,8 @@ void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayV
         s.finoA(c ? importoScritto(p, *c, true) : nonImporto(p, b));
         return;
     }
-    switch (*tipo) {
-    case T::Testo:
-    case T::Codice:
-    case T::CodiceFiscale:
-    case T::Carattere1:
-    case T::Carattere2:
-    case T::Carattere3: p = inCapitali(p, b); break;
-    case T::Data: p = cifreScritte(p, b, 8); break;
-    case T::GiornoMese: p = cifreScritte(p, b, 4); break;
-    default: p = cifreScritte(p, b, 0); break;
-    }
-    s.finoA(p);
+    const int larghezza = cifreDelTipoG(*tipo);
+    s.finoA(larghezza < 0 ? inCapitali(p, b) : cifreScritte(p, b, larghezza));
 }
 
 // The values of a row, each its place then its value, closed by
