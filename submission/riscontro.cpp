@@ -2265,7 +2265,10 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return importo ? importoInChiaro(v) : QString::number(v);
     };
 
-    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, perPosto(l.st, true), false, [&](const Riga &a) {
+    // The file's rows by place, each once: for the rows, then their values.
+    const std::vector<Voce> righeST = perPosto(l.st, true), righeAU = perPosto(l.au, false),
+                            moduliG = perPosto(l.moduliG, false);
+    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, righeST, false, [&](const Riga &a) {
             return QStringLiteral("riga %1 (periodo %2, tributo %3)")
                        .arg(a.seq)
                        .arg(vista(d.testi, a.valore), trimBlanks(vista(d.testi, a.altro))) +
@@ -2302,7 +2305,7 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return e;
 
     // Records G: the modules by company and payee.
-    if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, perPosto(l.moduliG, false),
+    if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, moduliG,
                            false, [&](const Riga &a) {
                                return QStringLiteral("certificazione %1 del percipiente %2")
                                           .arg(a.seq)
@@ -2315,13 +2318,13 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(vista(d.testi, a.valore)) +
                vista(d.testi, a.fuori).toString();
     };
-    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, perPosto(l.au, false), true, certificazioneAU))
+    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, righeAU, true, certificazioneAU))
         return e;
     // The rows are the archive's: each one's values now, once the whole
     // declaration is read.
     if (!completa)
         return std::nullopt;
-    return confrontaValori(d, l, dittaDelFile, testa, perPosto(l.st, true), perPosto(l.au, false), perPosto(l.moduliG, false));
+    return confrontaValori(d, l, dittaDelFile, testa, righeST, righeAU, moduliG);
 }
 
 std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d, const Letta &l,
