@@ -801,22 +801,27 @@ QChar *cifreScritte(QChar *p, QByteArrayView b, int larghezza)
 // alone: the digits as they stand, no arithmetic; nothing for 0.
 QChar *importoScritto(QChar *p, const CifreNelFile &c, bool centesimi)
 {
-    QByteArrayView interi = c.interi;
-    while (!interi.isEmpty() && interi.front() == '0')
-        interi = interi.sliced(1);
-    QByteArrayView decimi = c.decimi.isEmpty() ? QByteArrayView("00", 2) : c.decimi;
-    if (interi.isEmpty() && decimi == QByteArrayView("00", 2))
+    const char *interi = c.interi.data(), *fineInteri = interi + c.interi.size();
+    while (interi < fineInteri && *interi == '0')
+        ++interi;
+    const char d0 = c.decimi.isEmpty() ? '0' : c.decimi[0], d1 = c.decimi.isEmpty() ? '0' : c.decimi[1];
+    if (interi == fineInteri && d0 == '0' && d1 == '0')
         return p;
     if (c.negativo)
         *p++ = QLatin1Char('-');
+    for (const char *i = interi; i < fineInteri; ++i)
+        *p++ = QLatin1Char(*i);
     if (centesimi) {
-        if (interi.isEmpty() && decimi.front() == '0')
-            decimi = decimi.sliced(1);
-        return inLatino(inLatino(p, interi), decimi);
+        if (interi < fineInteri || d0 != '0')
+            *p++ = QLatin1Char(d0);
+    } else {
+        if (interi == fineInteri)
+            *p++ = QLatin1Char('0');
+        *p++ = QLatin1Char(',');
+        *p++ = QLatin1Char(d0);
     }
-    p = interi.isEmpty() ? inLatino(p, QByteArrayView("0", 1)) : inLatino(p, interi);
-    *p++ = QLatin1Char(',');
-    return inLatino(p, decimi);
+    *p++ = QLatin1Char(d1);
+    return p;
 }
 
 // A value that is no amount, between quotes.
