@@ -17,7 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <unordered_map>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -26,6 +26,7 @@
 #include <span>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 namespace kv::invio {
 
@@ -140,18 +141,12 @@ Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
     return r;
 }
 
-// The 16 bytes of an element's value as the file's code page reads them,
-// blanks and all (a long text goes on in the next element), added to
-// `testi`.
-Testo aggiungiElemento(QString &testi, QByteArrayView b)
+// The bytes of an element's value as the file has them, blanks and all (a
+// long text goes on in the next element), added to `byte`.
+Testo aggiungiByte(std::string &byte, QByteArrayView b)
 {
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return aggiungi(testi, decodificaWin1252(b));
-    const Testo r{int(testi.size()), int(b.size())};
-    QChar *p = spazio(testi, b.size());
-    for (char c : b)
-        *p++ = QLatin1Char(c);
+    const Testo r{int(byte.size()), int(b.size())};
+    byte.append(b.data(), size_t(b.size()));
     return r;
 }
 
@@ -229,38 +224,70 @@ int numeroDelleCifre(QByteArrayView b)
     return n;
 }
 
-// The value of an element as the writers form it, read from its bytes: an
-// amount in whole units or with its two decimals (after "," or "."), a mark
-// as its digit; in cents for an amount (`importo`), as the number for a
-// mark. Nullopt for anything else.
+// The digits of an element's value as the writers form it: an amount in
+// whole units or with its two decimals (after "," or "."), a mark as its
+// digit (`importo` false); its sign, its whole digits (17 at most) and its
+// decimals (none, or two). Nullopt for anything else.
+struct CifreNelFile {
+    bool negativo = false;
+    QByteArrayView interi, decimi;
+};
+std::optional<CifreNelFile> cifreNelFile(QByteArrayView v, bool importo)
+{
+    // White space at the ends dropped, as QByteArrayView::trimmed does: an
+    // amount stands right in its 16 bytes, most of them blanks.
+    const char *inizio = v.data(), *fine = inizio + v.size();
+    while (fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, inizio, 8);
+        const std::uint64_t altro = otto ^ 0x2020202020202020ull;
+        if (altro != 0) {
+            // The blanks before the first other byte, told at once.
+            if constexpr (std::endian::native == std::endian::little)
+                inizio += std::countr_zero(altro) / 8;
+            break;
+        }
+        inizio += 8;
+    }
+    while (inizio < fine && spazioBianco(*inizio))
+        ++inizio;
+    while (fine > inizio && spazioBianco(fine[-1]))
+        --fine;
+    CifreNelFile c;
+    if (inizio < fine && *inizio == '-') {
+        c.negativo = true;
+        ++inizio;
+    }
+    const char *p = inizio;
+    while (p < fine && *p >= '0' && *p <= '9' && p - inizio < 17)
+        ++p;
+    if (p == inizio)
+        return std::nullopt;
+    c.interi = QByteArrayView(inizio, p - inizio);
+    if (p < fine) {
+        if ((*p != ',' && *p != '.') || fine - p - 1 != 2 || !importo)
+            return std::nullopt;
+        if (p[1] < '0' || p[1] > '9' || p[2] < '0' || p[2] > '9')
+            return std::nullopt;
+        c.decimi = QByteArrayView(p + 1, 2);
+    }
+    return c;
+}
+
+// The value of an element as the writers form it, read from its bytes (as
+// cifreNelFile reads them): in cents for an amount (`importo`), as the
+// number for a mark. Nullopt for anything else.
 std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
 {
-    // White space at the ends dropped, as QByteArrayView::trimmed does.
-    while (!v.isEmpty() && spazioBianco(v.front()))
-        v = v.sliced(1);
-    while (!v.isEmpty() && spazioBianco(v.back()))
-        v.chop(1);
-    bool negativo = false;
-    if (!v.isEmpty() && v.front() == '-') {
-        negativo = true;
-        v = v.sliced(1);
-    }
-    std::int64_t interi = 0, decimi = 0;
-    qsizetype i = 0, cifreIntere = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && cifreIntere < 17; ++i, ++cifreIntere)
-        interi = interi * 10 + (v[i] - '0');
-    if (cifreIntere == 0)
+    const std::optional<CifreNelFile> c = cifreNelFile(v, importo);
+    if (!c)
         return std::nullopt;
-    if (i < v.size()) {
-        if ((v[i] != ',' && v[i] != '.') || v.size() - i - 1 != 2 || !importo)
-            return std::nullopt;
-        const int d = numeroDelleCifre(v.sliced(i + 1));
-        if (d < 0)
-            return std::nullopt;
-        decimi = d;
-    }
+    std::int64_t interi = 0;
+    for (char d : c->interi)
+        interi = interi * 10 + (d - '0');
+    const std::int64_t decimi = c->decimi.isEmpty() ? 0 : (c->decimi[0] - '0') * 10 + (c->decimi[1] - '0');
     const std::int64_t n = importo ? interi * 100 + decimi : interi;
-    return negativo ? -n : n;
+    return c->negativo ? -n : n;
 }
 
 // An amount of the archive as the run writes it, in cents: whole units
@@ -320,6 +347,32 @@ const tracciato::Voce *voceDi(std::span<const tracciato::Voce> voci, const Colon
             return &v;
     return nullptr;
 }
+
+// The entries of a layout by their colonne of three digits, looked up by
+// index: the comparison asks for one for each element of a file.
+class VociPerColonna {
+public:
+    explicit VociPerColonna(std::span<const tracciato::Voce> voci) : m_voci(voci)
+    {
+        m_perColonna.fill(nullptr);
+        // The first entry of a colonna, as voceDi finds it.
+        for (const tracciato::Voce &v : voci) {
+            const int n = numeroDelleCifre(QByteArrayView(colonnaDi(v.colonna).data(), 3));
+            if (n >= 0 && !m_perColonna[size_t(n)])
+                m_perColonna[size_t(n)] = &v;
+        }
+    }
+    // voceDi(voci, colonna).
+    const tracciato::Voce *voce(const Colonna &colonna) const
+    {
+        const int n = numeroDelleCifre(QByteArrayView(colonna.data(), 3));
+        return n >= 0 ? m_perColonna[size_t(n)] : voceDi(m_voci, colonna);
+    }
+
+private:
+    std::span<const tracciato::Voce> m_voci;
+    std::array<const tracciato::Voce *, 1000> m_perColonna;
+};
 
 // Digits with no blank at their ends and no leading zero, padded with zeros
 // to `larghezza` (a date, a month); none for a value of 0 or nothing.
@@ -579,12 +632,30 @@ QString valoreGInChiaro(QStringView codice, QStringView valore)
     return tipo && importoG(*tipo) && numero ? importoInChiaro(centesimi) : valore.toString();
 }
 
+// How a value of records G of kind `tipo` (no amount) is read from the
+// file: -1 a text in capitals, else by its digits padded to that width (0:
+// none).
+int cifreDelTipoG(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    switch (tipo) {
+    case T::Testo:
+    case T::Codice:
+    case T::CodiceFiscale:
+    case T::Carattere1:
+    case T::Carattere2:
+    case T::Carattere3: return -1;
+    case T::Data: return 8;
+    case T::GiornoMese: return 4;
+    default: return 0;
+    }
+}
+
 // An element of records G (its continuations joined) as valoreDaArchivioG
 // gives the field's, by the kind of its code's quadro and colonna (none for
 // a code no layout has: its value as it stands).
 QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
 {
-    using T = tracciatog::Tipo;
     const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
     if (!tipo)
         return trimBlanks(t).toString();
@@ -601,17 +672,8 @@ QString valoreDalFileG(const std::array<char, 8> &codice, QStringView t)
             return QStringLiteral("'%1'").arg(trimBlanks(t));
         return *c == 0 ? QString() : QString::number(*c);
     }
-    switch (*tipo) {
-    case T::Testo:
-    case T::Codice:
-    case T::CodiceFiscale:
-    case T::Carattere1:
-    case T::Carattere2:
-    case T::Carattere3: return testoInCapitali(t);
-    case T::Data: return cifreSenzaZeri(t, 8);
-    case T::GiornoMese: return cifreSenzaZeri(t, 4);
-    default: return cifreSenzaZeri(t);
-    }
+    const int larghezza = cifreDelTipoG(*tipo);
+    return larghezza < 0 ? testoInCapitali(t) : cifreSenzaZeri(t, larghezza);
 }
 
 // The code of an element of records G: its quadro, its rigo in three
@@ -620,6 +682,284 @@ std::array<char, 8> codiceG(const char *quadro, int rigo, const Colonna &colonna
 {
     return {quadro[0], quadro[1], char('0' + rigo / 100 % 10), char('0' + rigo / 10 % 10), char('0' + rigo % 10),
             colonna[0], colonna[1], colonna[2]};
+}
+
+// ---- an element's value formed from its bytes, where a row's values go -----
+
+// Characters written one after the other at the end of a text, room made
+// ahead of them: the values of a whole declaration go into one text, none
+// of them a text of its own.
+class Scrittura {
+public:
+    explicit Scrittura(QString &testo) : m_testo(testo) { apri(testo.size()); }
+    // Room for `n` characters after those written.
+    QChar *spazio(qsizetype n)
+    {
+        if (m_fine - m_p < n) {
+            const qsizetype scritti = m_p - m_inizio;
+            m_testo.resize(std::max(scritti + n, 2 * m_testo.size() + 256));
+            apri(scritti);
+        }
+        return m_p;
+    }
+    // What is written ends at `fine`, within the last room made.
+    void finoA(QChar *fine) { m_p = fine; }
+    // The text `t` written.
+    void testo(QStringView t)
+    {
+        QChar *p = spazio(t.size());
+        std::memcpy(p, t.data(), size_t(t.size()) * sizeof(QChar));
+        m_p = p + t.size();
+    }
+    qsizetype scritti() const { return m_p - m_inizio; }
+    // What was written from `n` on is taken back.
+    void torna(qsizetype n) { m_p = m_inizio + n; }
+    QChar *dati() { return m_inizio; }
+    // The text ends where the writing does; nothing more is written.
+    void chiudi() { m_testo.resize(scritti()); }
+
+private:
+    // All the text's room open to writing, the first `scritti` characters
+    // written.
+    void apri(qsizetype scritti)
+    {
+        m_testo.resize(std::max(m_testo.size(), m_testo.capacity()));
+        m_inizio = m_testo.data();
+        m_fine = m_inizio + m_testo.size();
+        m_p = m_inizio + scritti;
+    }
+    QString &m_testo;
+    QChar *m_inizio = nullptr, *m_p = nullptr, *m_fine = nullptr;
+};
+
+// Eight bytes at `c` written at `p` as eight characters of Latin-1, each
+// byte spread to two in a number of eight.
+void otto(QChar *p, const char *c)
+{
+    std::uint64_t b;
+    std::memcpy(&b, c, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto allarga = [](std::uint64_t x) {
+            x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+            return (x | x << 8) & 0x00FF00FF00FF00FFull;
+        };
+        const std::uint64_t meta[2] = {allarga(b & 0xFFFFFFFFull), allarga(b >> 32)};
+        std::memcpy(p, meta, sizeof meta);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            p[i] = QLatin1Char(c[i]);
+    }
+}
+
+QChar *inLatino(QChar *p, QByteArrayView b)
+{
+    const char *c = b.data(), *fine = c + b.size();
+    for (; fine - c >= 8; c += 8, p += 8)
+        otto(p, c);
+    for (; c < fine; ++c)
+        *p++ = QLatin1Char(*c);
+    return p;
+}
+
+// The bytes with no blank (space) at their ends, as trimBlanks drops them:
+// eight told at once, a text stands left in its 16 bytes, an amount right.
+QByteArrayView senzaBlanchi(QByteArrayView b)
+{
+    constexpr std::uint64_t kBlanchi = 0x2020202020202020ull;
+    constexpr bool piccolo = std::endian::native == std::endian::little;
+    const char *inizio = b.data(), *fine = inizio + b.size();
+    while (piccolo && fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, inizio, 8);
+        if (const std::uint64_t altro = otto ^ kBlanchi) {
+            inizio += std::countr_zero(altro) / 8;
+            break;
+        }
+        inizio += 8;
+    }
+    while (inizio < fine && *inizio == ' ')
+        ++inizio;
+    while (piccolo && fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, fine - 8, 8);
+        if (const std::uint64_t altro = otto ^ kBlanchi) {
+            fine -= std::countl_zero(altro) / 8;
+            break;
+        }
+        fine -= 8;
+    }
+    while (fine > inizio && fine[-1] == ' ')
+        --fine;
+    return QByteArrayView(inizio, fine - inizio);
+}
+
+// testoInCapitali of plain ASCII.
+QChar *inCapitali(QChar *p, QByteArrayView b)
+{
+    for (char c : senzaBlanchi(b))
+        *p++ = QLatin1Char(maiuscola(c));
+    return p;
+}
+
+// cifreSenzaZeri of plain ASCII.
+QChar *cifreScritte(QChar *p, QByteArrayView b, int larghezza)
+{
+    b = senzaBlanchi(b);
+    while (!b.isEmpty() && b.front() == '0')
+        b = b.sliced(1);
+    if (b.isEmpty())
+        return p;
+    for (qsizetype i = b.size(); i < larghezza; ++i)
+        *p++ = QLatin1Char('0');
+    return inLatino(p, b);
+}
+
+// An amount of an element (cifreNelFile's digits) as importoInChiaro
+// writes its cents, or (`centesimi`) as QString::number writes the cents
+// alone: the digits as they stand, no arithmetic; nothing for 0.
+QChar *importoScritto(QChar *p, const CifreNelFile &c, bool centesimi)
+{
+    const char *interi = c.interi.data(), *fineInteri = interi + c.interi.size();
+    while (interi < fineInteri && *interi == '0')
+        ++interi;
+    const char d0 = c.decimi.isEmpty() ? '0' : c.decimi[0], d1 = c.decimi.isEmpty() ? '0' : c.decimi[1];
+    if (interi == fineInteri && d0 == '0' && d1 == '0')
+        return p;
+    if (c.negativo)
+        *p++ = QLatin1Char('-');
+    for (const char *i = interi; i < fineInteri; ++i)
+        *p++ = QLatin1Char(*i);
+    if (centesimi) {
+        if (interi < fineInteri || d0 != '0')
+            *p++ = QLatin1Char(d0);
+    } else {
+        if (interi == fineInteri)
+            *p++ = QLatin1Char('0');
+        *p++ = QLatin1Char(',');
+        *p++ = QLatin1Char(d0);
+    }
+    *p++ = QLatin1Char(d1);
+    return p;
+}
+
+// A value that is no amount, between quotes.
+QChar *nonImporto(QChar *p, QByteArrayView b)
+{
+    *p++ = QLatin1Char('\'');
+    p = inLatino(p, senzaBlanchi(b));
+    *p++ = QLatin1Char('\'');
+    return p;
+}
+
+// The most characters a value of plain ASCII `n` bytes long is written in.
+qsizetype massimoScritto(qsizetype n)
+{
+    return std::max<qsizetype>(n + 2, 24);
+}
+
+bool soloAscii(QByteArrayView b)
+{
+    // Eight bytes at a time: an element is 16.
+    const char *c = b.data(), *fine = c + b.size();
+    std::uint64_t alti = 0;
+    for (; fine - c >= 8; c += 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, c, 8);
+        alti |= otto;
+    }
+    for (; c < fine; ++c)
+        alti |= static_cast<unsigned char>(*c);
+    return (alti & 0x8080808080808080ull) == 0;
+}
+
+// The value of an element (its continuations joined) as valoreDalFile gives
+// it, written: plain ASCII straight from its bytes, anything else read in
+// the file's code page first.
+void scriviDalFile(Scrittura &s, const tracciato::Voce *voce, QByteArrayView b)
+{
+    if (!soloAscii(b)) {
+        s.testo(valoreDalFile(voce, decodificaWin1252(b)));
+        return;
+    }
+    QChar *p = s.spazio(massimoScritto(b.size()));
+    if (!voce) {
+        s.finoA(inLatino(p, senzaBlanchi(b)));
+        return;
+    }
+    switch (voce->tipo) {
+    case Tipo::Importo:
+        if (const std::optional<CifreNelFile> c = cifreNelFile(b, true))
+            p = importoScritto(p, *c, false);
+        else
+            p = nonImporto(p, b);
+        break;
+    case Tipo::Testo:
+    case Tipo::Codice: p = inCapitali(p, b); break;
+    case Tipo::Data: p = cifreScritte(p, b, 8); break;
+    case Tipo::MeseAnno: p = cifreScritte(p, b, 6); break;
+    case Tipo::Flag:
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri: p = cifreScritte(p, b, 0); break;
+    }
+    s.finoA(p);
+}
+
+// The kind of the element `codice` of records G as tipoDelCodiceG gives it,
+// by a table of the quadri and colonne of digits: asked for every element
+// of every module.
+std::optional<tracciatog::Tipo> tipoDelCodiceG(const std::array<char, 8> &codice)
+{
+    constexpr int kColonne = 1000;
+    static const std::array<std::int8_t, 4 * kColonne> tabella = [] {
+        std::array<std::int8_t, 4 * kColonne> t;
+        t.fill(-1);
+        // The first of a place in the order of the kinds wins, as the
+        // search of tipoDelCodiceG finds it.
+        for (const TipoNelFileG &k : tipiNelFileG()) {
+            const std::array<char, 5> &c = k.posto;
+            const int colonna = numeroDelleCifre(QByteArrayView(c.data() + 2, 3));
+            if (c[0] == 'D' && c[1] >= 'A' && c[1] <= 'D' && colonna >= 0) {
+                std::int8_t &tipo = t[size_t((c[1] - 'A') * kColonne + colonna)];
+                if (tipo < 0)
+                    tipo = std::int8_t(k.tipo);
+            }
+        }
+        return t;
+    }();
+    const int colonna = numeroDelleCifre(QByteArrayView(codice.data() + 5, 3));
+    if (codice[0] == 'D' && codice[1] >= 'A' && codice[1] <= 'D' && colonna >= 0) {
+        const std::int8_t tipo = tabella[size_t((codice[1] - 'A') * kColonne + colonna)];
+        if (tipo < 0)
+            return std::nullopt;
+        return tracciatog::Tipo(tipo);
+    }
+    return tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
+}
+
+// The value of an element of records G (its continuations joined) as
+// valoreDalFileG gives it, written as scriviDalFile writes the others'.
+void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayView b)
+{
+    if (!soloAscii(b)) {
+        s.testo(valoreDalFileG(codice, decodificaWin1252(b)));
+        return;
+    }
+    QChar *p = s.spazio(massimoScritto(b.size()));
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(codice);
+    if (!tipo) {
+        s.finoA(inLatino(p, senzaBlanchi(b)));
+        return;
+    }
+    if (importoG(*tipo)) {
+        std::optional<CifreNelFile> c;
+        if (b.size() <= qsizetype(tracciatofile::kLunghezzaValore * 4))
+            c = cifreNelFile(b, true);
+        s.finoA(c ? importoScritto(p, *c, true) : nonImporto(p, b));
+        return;
+    }
+    const int larghezza = cifreDelTipoG(*tipo);
+    s.finoA(larghezza < 0 ? inCapitali(p, b) : cifreScritte(p, b, larghezza));
 }
 
 // The values of a row, each its place then its value, closed by
@@ -1682,7 +2022,10 @@ namespace {
 // Eight bytes of a code that are all white space: no element from there on.
 bool senzaCodice(const char *c)
 {
-    for (int i = 0; i < 8; ++i)
+    // A code starts with its quadro's letters: looked at first.
+    if (c[0] != ' ' && (c[0] < '\t' || c[0] > '\r'))
+        return false;
+    for (int i = 1; i < 8; ++i)
         if (c[i] != ' ' && (c[i] < '\t' || c[i] > '\r'))
             return false;
     return true;
@@ -1746,6 +2089,9 @@ void RiscontroArchivio::record(QByteArrayView r)
             }
             f.nome = std::move(dichiarante);
             f.letta = std::make_unique<Letta>();
+            // The elements' bytes of a declaration of some hundred records
+            // without growing them.
+            f.letta->byte.reserve(size_t(kMassimoElementi * kLunghezzaValore) * 32);
         }
     }
     Letta *l = f.letta.get();
@@ -1765,14 +2111,15 @@ void RiscontroArchivio::record(QByteArrayView r)
         if (senzaCodice(codice))
             break;
         const char *colonna = codice + 5;
-        const int rigo = std::max(0, numeroDelleCifre(QByteArrayView(codice + 2, 3)));
+        const int cifreRigo = numeroDelleCifre(QByteArrayView(codice + 2, 3));
+        const int rigo = std::max(0, cifreRigo);
         const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
         if (tipo == 'E' && codice[0] == 'S' && codice[1] == 'T') {
             if (rigo == 1 && uguali(colonna, "001")) {
                 l->dittaST = ditta(valoreByte);
                 continue;
             }
-            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
             // One row for each module and rigo: its first colonna gives its
             // value (the last one met), any other colonna only its place.
             const bool uno = uguali(colonna, "001");
@@ -1814,14 +2161,19 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->moduliG.push_back(m);
             }
             // Every element of every quadro, at its code.
-            l->elementiG.push_back(
-                {numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte), {codice[0], codice[1]}});
+            // Its code as the file writes it, a rigo that is no number as
+            // 000.
+            Elemento e{numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte), {}};
+            std::memcpy(e.codice.data(), codice, 8);
+            if (cifreRigo < 0)
+                std::memcpy(e.codice.data() + 2, "000", 3);
+            l->elementiG.push_back(e);
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
                 continue;
             }
-            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
             // A row's place is met first (most often it is the row
             // before's), its payee formed once a record.
             if (rigo >= 1 && !precede(colonna, "016") &&
@@ -2019,7 +2371,10 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return importo ? importoInChiaro(v) : QString::number(v);
     };
 
-    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, perPosto(l.st, true), false, [&](const Riga &a) {
+    // The file's rows by place, each once: for the rows, then their values.
+    const std::vector<Voce> righeST = perPosto(l.st, true), righeAU = perPosto(l.au, false),
+                            moduliG = perPosto(l.moduliG, false);
+    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, righeST, false, [&](const Riga &a) {
             return QStringLiteral("riga %1 (periodo %2, tributo %3)")
                        .arg(a.seq)
                        .arg(vista(d.testi, a.valore), trimBlanks(vista(d.testi, a.altro))) +
@@ -2056,7 +2411,7 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return e;
 
     // Records G: the modules by company and payee.
-    if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, perPosto(l.moduliG, false),
+    if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, moduliG,
                            false, [&](const Riga &a) {
                                return QStringLiteral("certificazione %1 del percipiente %2")
                                           .arg(a.seq)
@@ -2069,13 +2424,13 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(vista(d.testi, a.valore)) +
                vista(d.testi, a.fuori).toString();
     };
-    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, perPosto(l.au, false), true, certificazioneAU))
+    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, righeAU, true, certificazioneAU))
         return e;
     // The rows are the archive's: each one's values now, once the whole
     // declaration is read.
     if (!completa)
         return std::nullopt;
-    return confrontaValori(d, l, dittaDelFile, testa, perPosto(l.st, true), perPosto(l.au, false), perPosto(l.moduliG, false));
+    return confrontaValori(d, l, dittaDelFile, testa, righeST, righeAU, moduliG);
 }
 
 std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d, const Letta &l,
@@ -2095,14 +2450,19 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     };
     // The values the file carries, gathered by a key of its elements (their
     // module and rigo, or their module alone), each at its place within
-    // (`sede`: its colonna, or its code), in `valoriFile`.
+    // (`sede`: its colonna, or its code), in `valoriFile`: the keys in
+    // order, each with its values' slice.
     QString valoriFile;
+    const std::size_t quanti = l.elementiST.size() + 2 * l.elementiAU.size() + l.elementiG.size();
+    valoriFile.reserve(qsizetype(quanti) * 24);
+    Scrittura scrittura(valoriFile);
+    using Valori = std::vector<std::pair<std::uint64_t, Testo>>;
     const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&sede, auto &&forma) {
         using Sede = std::decay_t<decltype(sede(elementi.front()))>;
-        using Valore = ValoreAlPosto<std::tuple_size_v<Sede>>;
+        constexpr qsizetype N = qsizetype(std::tuple_size_v<Sede>);
         // The elements by their key, in the file's order within each; each
-        // value formed once, straight from the file's text unless a
-        // continuation joins it (a map of copies cost 3 texts an element).
+        // value formed once where the row's values go, straight from the
+        // file's bytes unless a continuation joins it.
         std::vector<std::pair<std::uint64_t, const Elemento *>> perChiave;
         perChiave.reserve(elementi.size());
         for (const Elemento &e : elementi)
@@ -2111,50 +2471,104 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         const auto primaChiave = [](const auto &a, const auto &b) { return a.first < b.first; };
         if (!std::is_sorted(perChiave.begin(), perChiave.end(), primaChiave))
             std::stable_sort(perChiave.begin(), perChiave.end(), primaChiave);
-        const auto continua = [&](const Elemento &e, const Sede &dove) {
-            return sede(e) == dove && vista(l.testi, e.valore).startsWith(QLatin1Char(tracciatofile::kContinuazione));
+        const auto byteDi = [&](const Elemento &e) { return QByteArrayView(l.byte).sliced(e.valore.da, e.valore.n); };
+        const auto continua = [&](size_t i, std::uint64_t k, const Sede &dove) {
+            if (i >= perChiave.size() || perChiave[i].first != k)
+                return false;
+            const Elemento &e = *perChiave[i].second;
+            return e.valore.n > 0 && l.byte[size_t(e.valore.da)] == tracciatofile::kContinuazione && sede(e) == dove;
         };
-        std::map<std::uint64_t, Testo> r;
-        std::vector<Valore> g;
+        // Each value written as valoriDellaRiga writes it: its place, the
+        // value, kFineValore; a value of none taken back. The places in
+        // order, as the layouts and the files give them: put in order only
+        // when not.
+        // A place in the order of its characters, as std::array orders
+        // them, in one number.
+        const auto ordine = [](const Sede &dove) {
+            static_assert(N <= 8);
+            // The characters first to last as the bytes high to low, each
+            // with its sign bit turned so that they order as chars do.
+            unsigned char b[8] = {};
+            std::memcpy(b, dove.data(), size_t(N));
+            std::uint64_t k = 0;
+            for (unsigned char c : b)
+                k = k << 8 | c;
+            return (k ^ 0x8080808080808080ull) >> (8 * (8 - N));
+        };
+        struct Scritto {
+            std::uint64_t ordine;
+            qsizetype da, n;
+        };
+        std::vector<Scritto> scritti;
+        QString copia;
+        QByteArray unito;
+        Valori r;
         for (size_t i = 0; i < perChiave.size();) {
             const std::uint64_t k = perChiave[i].first;
-            g.clear();
-            for (; i < perChiave.size() && perChiave[i].first == k;) {
+            const qsizetype inizio = scrittura.scritti();
+            scritti.clear();
+            bool inOrdine = true;
+            while (i < perChiave.size() && perChiave[i].first == k) {
                 const Elemento &e = *perChiave[i++].second;
                 const Sede dove = sede(e);
-                QStringView v = vista(l.testi, e.valore);
-                QString unito;
-                for (; i < perChiave.size() && perChiave[i].first == k && continua(*perChiave[i].second, dove); ++i) {
-                    if (unito.isNull())
-                        unito = v.toString();
-                    unito += vista(l.testi, perChiave[i].second->valore).sliced(1);
-                }
-                if (!unito.isNull())
+                QByteArrayView v = byteDi(e);
+                if (continua(i, k, dove)) {
+                    unito = v.toByteArray();
+                    for (; continua(i, k, dove); ++i)
+                        unito += byteDi(*perChiave[i].second).sliced(1);
                     v = unito;
-                g.push_back({dove, forma(dove, v)});
+                }
+                const qsizetype da = scrittura.scritti();
+                QChar *p = scrittura.spazio(N);
+                if constexpr (N == 8)
+                    otto(p, dove.data());
+                else
+                    inLatino(p, QByteArrayView(dove.data(), N));
+                scrittura.finoA(p + N);
+                forma(dove, v);
+                if (scrittura.scritti() == da + N) {
+                    scrittura.torna(da);
+                    continue;
+                }
+                p = scrittura.spazio(1);
+                *p++ = kFineValore;
+                scrittura.finoA(p);
+                const std::uint64_t o = ordine(dove);
+                inOrdine = inOrdine && (scritti.empty() || !(o < scritti.back().ordine));
+                scritti.push_back({o, da, scrittura.scritti() - da});
             }
-            r.emplace_hint(r.end(), k, valoriDellaRiga(valoriFile, g));
+            if (!inOrdine) {
+                copia = QStringView(valoriFile).sliced(inizio, scrittura.scritti() - inizio).toString();
+                std::stable_sort(scritti.begin(), scritti.end(),
+                                 [](const Scritto &a, const Scritto &b) { return a.ordine < b.ordine; });
+                QChar *p = scrittura.dati() + inizio;
+                for (const Scritto &x : scritti) {
+                    std::memcpy(p, copia.constData() + (x.da - inizio), size_t(x.n) * sizeof(QChar));
+                    p += x.n;
+                }
+            }
+            r.emplace_back(k, Testo{int(inizio), int(scrittura.scritti() - inizio)});
         }
         return r;
     };
     const auto colonnaDellElemento = [](const Elemento &e) { return e.colonna; };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
     // How each layout reads an element's value.
-    const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
-    const auto layoutAU = [](const Colonna &c, QStringView v) {
-        return valoreDalFile(voceDi(tracciatoau::kCertificazione, c), v);
-    };
-    const auto registroAU = [](const Colonna &c, QStringView v) {
-        return valoreDalFile(c == colonnaDi(tracciatoau::kCodiceFiscale.colonna)
-                                 ? &tracciatoau::kCodiceFiscale
-                                 : voceDi(tracciatoau::kPercipiente, c),
-                             v);
+    static const VociPerColonna vociST(tracciatost::kRiga), vociAU(tracciatoau::kCertificazione),
+        vociRegistroAU(tracciatoau::kPercipiente);
+    const auto layoutST = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociST.voce(c), v); };
+    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociAU.voce(c), v); };
+    const auto registroAU = [&](const Colonna &c, QByteArrayView v) {
+        scriviDalFile(scrittura,
+                      c == colonnaDi(tracciatoau::kCodiceFiscale.colonna) ? &tracciatoau::kCodiceFiscale
+                                                                          : vociRegistroAU.voce(c),
+                      v);
     };
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
-    const std::map<std::uint64_t, Testo> st = valoriPerPosto(
+    const Valori st = valoriPerPosto(
         l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
         colonnaDellElemento, layoutST);
-    const std::map<std::uint64_t, Testo> au = valoriPerPosto(
+    const Valori au = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
             if (e.colonna < primaCertificazione)
@@ -2162,7 +2576,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             return postoDellaRiga(e.modulo, e.rigo);
         },
         colonnaDellElemento, layoutAU);
-    const std::map<std::uint64_t, Testo> registri = valoriPerPosto(
+    const Valori registri = valoriPerPosto(
         l.elementiAU,
         [&](const Elemento &e) -> std::optional<std::uint64_t> {
             if (!(e.colonna < primaCertificazione))
@@ -2170,16 +2584,23 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             return postoDellaRiga(e.modulo, 0);
         },
         colonnaDellElemento, registroAU);
+    const Valori quadriG = valoriPerPosto(
+        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
+        [](const Elemento &e) { return e.codice; },
+        [&](const std::array<char, 8> &codice, QByteArrayView v) { scriviDalFileG(scrittura, codice, v); });
+    scrittura.chiudi();
     // Views into `valoriFile` only once it is whole.
-    const auto valoriDi = [&](const std::map<std::uint64_t, Testo> &m, std::uint64_t k) {
-        const auto i = m.find(k);
-        return i == m.end() ? QStringView() : vista(valoriFile, i->second);
+    const auto valoriDi = [&](const Valori &m, std::uint64_t k) {
+        const auto i = std::lower_bound(m.begin(), m.end(), k, [](const auto &a, std::uint64_t b) { return a.first < b; });
+        return i == m.end() || i->first != k ? QStringView() : vista(valoriFile, i->second);
     };
-    const auto comeNelFile = [&](const std::vector<Voce> &voci, const std::map<std::uint64_t, Testo> &valori, bool modulo) {
+    const auto comeNelFile = [&](const std::vector<Voce> &voci, const Valori &valori, bool modulo) {
         std::vector<Unita> u;
-        std::set<int> moduli;
-        for (const Voce &v : voci) {
-            if (modulo && !moduli.insert(v.modulo).second)
+        u.reserve(voci.size());
+        // The rows come by module and rigo: a module's are next to each other.
+        for (size_t i = 0; i < voci.size(); ++i) {
+            const Voce &v = voci[i];
+            if (modulo && i > 0 && voci[i - 1].modulo == v.modulo)
                 continue;
             u.push_back({dittaDelFile[size_t(v.ditta)], vista(l.testi, v.valore),
                          valoriDi(valori, postoDellaRiga(v.modulo, modulo ? 0 : v.rigo)), nullptr, v.modulo,
@@ -2211,8 +2632,8 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         };
         // Most files carry the rows in the archive's order.
         if (attese.size() == file.size() &&
-            std::equal(attese.begin(), attese.end(), file.begin(), [&](const Unita &a, const Unita &b) {
-                return !minore(a, b) && !minore(b, a);
+            std::equal(attese.begin(), attese.end(), file.begin(), [](const Unita &a, const Unita &b) {
+                return a.ditta == b.ditta && a.chiave == b.chiave && a.valori == b.valori;
             }))
             return std::nullopt;
         std::vector<size_t> ordine(file.size());
@@ -2296,9 +2717,6 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
-    const std::map<std::uint64_t, Testo> quadriG = valoriPerPosto(
-        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        [](const Elemento &e) { return codiceG(e.quadro.data(), e.rigo, e.colonna); }, valoreDalFileG);
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)

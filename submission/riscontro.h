@@ -53,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -171,19 +172,23 @@ private:
         bool uno = false;
     };
     // An element of records E, G or H as read: its module, rigo and
-    // colonna, its 16 characters, and (records G) its quadro.
+    // colonna, its 16 bytes (in the reading's `byte`), and (records G) its
+    // code: quadro, rigo in three digits, colonna.
     struct Elemento {
         int modulo = 0;
         int rigo = 0;
         std::array<char, 3> colonna{};
         Testo valore;
-        std::array<char, 2> quadro{};
+        std::array<char, 8> codice{};
     };
     // What the files carry of one declaration, as far as read, in the order
     // read.
     struct Letta {
         QStringList ditte{QString()};
         QString testi;
+        // The elements' values as the file has them, one after the other:
+        // each is formed as the layout reads it only when compared.
+        std::string byte;
         std::vector<Voce> st, au, moduliG;
         std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
         std::vector<Elemento> elementiST, elementiAU, elementiG;

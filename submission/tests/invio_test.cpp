@@ -2087,6 +2087,20 @@ std::vector<Differenza> differenze()
         {"GDBImportoCambiato", false, elementoCambiato('G', "DB001002", QStringLiteral("778").rightJustified(16)),
          {kDichiarazione001, valoreG(P1, "DB001002", "modulo 1, certificazione 1 del percipiente", "777,00", "778,00")},
          valoriGDiOgniTipo},
+        // An amount in the forms the layout lets through, read by its
+        // digits: leading zeros, decimals alone.
+        {"GDBImportoConZeri", false, elementoCambiato('G', "DB001002", QStringLiteral("0000778").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB001002", "modulo 1, certificazione 1 del percipiente", "777,00", "778,00")},
+         valoriGDiOgniTipo},
+        {"GDBImportoDiSoliDecimali", false, elementoCambiato('G', "DB001002", QStringLiteral("00,05").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB001002", "modulo 1, certificazione 1 del percipiente", "777,00", "0,05")},
+         valoriGDiOgniTipo},
+        {"STImportoDiSoliDecimali", false, elementoCambiato('E', "ST002002", QStringLiteral("0,50").rightJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002002 (modulo 1), vale 150,00 in archivio e 0,50 nel file")},
+         valoriDiOgniTipo},
+        {"STImportoConZeriEDecimali", false, elementoCambiato('E', "ST002002", QStringLiteral("0150,01").rightJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002002 (modulo 1), vale 150,00 in archivio e 150,01 nel file")},
+         valoriDiOgniTipo},
         {"GDBImportoDellaSecondaCertificazione", false,
          elementoCambiato('G', "DB002008", QStringLiteral("44445").rightJustified(16)),
          {kDichiarazione001, valoreG(P1, "DB002008", "modulo 1, certificazione 2 del percipiente", "44444,00", "44445,00")},
@@ -2183,6 +2197,33 @@ std::vector<Differenza> differenze()
 INSTANTIATE_TEST_SUITE_P(Generazione, DifferenzeDallArchivio, ::testing::ValuesIn(differenze()),
                          [](const ::testing::TestParamInfo<Differenza> &i) { return std::string(i.param.nome); });
 
+
+// An amount the file holds in another form the layout lets through (leading
+// zeros, its decimals written) is the archive's value: the file goes out
+// with it.
+TEST_F(DifferenzeDallArchivio, ImportoInAltraFormaComeInArchivio)
+{
+    valoriDiOgniTipo(a);
+    valoriGDiOgniTipo(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    const QString db = QStringLiteral("0000777,00").rightJustified(16), st = QStringLiteral("0150").rightJustified(16),
+                  dd = QStringLiteral("250,00").rightJustified(16);
+    // Each element written as the writer writes it, in the other form.
+    Codificatore::provaGuastoRecord = [&](QString &record) {
+        record.replace(numero("DB001002", "777"), QStringLiteral("DB001002") + db);
+        record.replace(numero("DD001002", "250"), QStringLiteral("DD001002") + dd);
+        record.replace(numero("ST002002", "150"), QStringLiteral("ST002002") + st);
+    };
+    DischiDiProva dischi(uscita.path());
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    for (const QString &t : {QStringLiteral("DB001002") + db, QStringLiteral("DD001002") + dd, QStringLiteral("ST002002") + st})
+        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+}
 
 // The certifications of the declarant and of its linked companies stored in
 // an order of their own (the companies' rows one among the other, empty
