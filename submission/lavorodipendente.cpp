@@ -757,6 +757,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         const std::optional<QByteArrayView> cfpLista = lista.textBytes(L_CFP);
         const db::Value seqLista = lista.field(L_SEQ);
         bool trovate = true;
+        std::optional<std::int64_t> certificazione;
         for (int k = 0; k < 5; ++k) {
             Tabella &t = tabelle[size_t(k)];
             // A list row of another company (or agent) starts the table's
@@ -796,14 +797,20 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                     t.contenuti.resize(n);
                 }
                 trovata->contents(t.tutte, t.contenuti.data());
-                // The comparison takes the row as read here, not reading it again.
-                if (k > 0 && c.riscontro())
+                // The comparison takes the row as read here, not reading it
+                // again, under the row id of the certification's first record
+                // (the row id, KV_TROVATA, leads every selection).
+                if (k == 1)
+                    certificazione = trovata->integer(0);
+                if (k > 0 && certificazione && c.riscontro())
                     c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
-                                         t.contenuti.data());
+                                         t.contenuti.data(), *certificazione);
                 m_righe[size_t(k)].emplace(*trovata, t.nome, t.contenuti.data());
             }
             else
                 m_righe[size_t(k)].reset();
+            if (k == 1 && !trovata)
+                certificazione.reset();
         }
         if (!trovate)
             certificazioneIncompleta(codaziLista.toText(), lista.field(L_CFD).toText(), lista.field(L_CFP).toText(),

@@ -1172,7 +1172,9 @@ using tracciatog::Quando;
 struct CampiG {
     std::array<QString, 4> campi;   // QUADROLDIP1-4
     std::array<QStringList, 4> nomi;   // the fields after CFP and SEQ
-    std::array<QString, 4> perRiga;    // the fields of one row, by its id
+    // The fields of one row: QUADROLDIP1's by its row id, the others' by
+    // the row id of the QUADROLDIP1 row of their certification.
+    std::array<QString, 4> perRiga;
     std::vector<int> db1, db2, dc1a, dc1b, dc3, dc4, inpdap, inail, dd;
     std::array<int, 36> dc2{};   // section 2 of DC, row after row
     std::array<Colonna, std::size(tracciatog::kDC2)> colonneDC2{};
@@ -1223,9 +1225,13 @@ const CampiG &campiG()
         for (size_t k = 0; k < 4; ++k) {
             c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
             c.nomi[k] = t[k];
-            c.perRiga[k] = QStringLiteral("SELECT %1 FROM QUADROLDIP%2 WHERE rowid = ?1")
-                               .arg(t[k].join(QStringLiteral(", ")))
-                               .arg(k + 1);
+            // The same key as the writer seeks a certification's rows by.
+            c.perRiga[k] = k == 0 ? QStringLiteral("SELECT %1 FROM QUADROLDIP1 WHERE rowid = ?1").arg(t[k].join(QStringLiteral(", ")))
+                                  : QStringLiteral("SELECT r.%1 FROM QUADROLDIP1 c JOIN QUADROLDIP%2 r ON r.CODAZI = c.CODAZI "
+                                                   "AND r.CFD = c.CFD AND r.CFS IS c.CFS AND r.CFP = c.CFP AND r.SEQ = c.SEQ "
+                                                   "WHERE c.rowid = ?1")
+                                        .arg(t[k].join(QStringLiteral(", r.")))
+                                        .arg(k + 1);
             c.quanti[k] = int(t[k].size());
         }
         return c;
@@ -1603,25 +1609,22 @@ std::vector<int> RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cu
 {
     if (tabella < 1 || tabella > 4)
         return {};
-    std::vector<int> v{q.columnIndex(QStringLiteral("KV_TROVATA"))};
+    std::vector<int> v;
     for (const QString &campo : campiG().nomi[size_t(tabella - 1)])
         v.push_back(q.columnIndex(campo));
-    if (std::find(v.begin(), v.end(), -1) != v.end())
+    if (v.empty() || std::find(v.begin(), v.end(), -1) != v.end())
         return {};
     return v;
 }
 
 void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
-                              const db::Cursor::Content *contenuti)
+                              const db::Cursor::Content *contenuti, std::int64_t certificazione)
 {
     if (tabella < 1 || tabella > 4 || colonne.empty())
         return;
-    const std::optional<std::int64_t> id = q.integer(colonne.front());
-    if (!id)
-        return;
     const size_t k = size_t(tabella - 1);
-    const RigaG riga(q, std::span<const int>(colonne).subspan(1), m_nonTroncati, contenuti);
-    m_righeG->perTabella[k].insert_or_assign(*id, elementiDellaRiga(k, riga));
+    const RigaG riga(q, colonne, m_nonTroncati, contenuti);
+    m_righeG->perTabella[k].insert_or_assign(certificazione, elementiDellaRiga(k, riga));
 }
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
@@ -1818,64 +1821,37 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
-        // by the keys alone, which the table's key index holds. Each table
-        // of the certifications walked once by its keys, each row's elements
-        // beside in the order read (`ordineDi`: of each row righe() gave,
-        // its place in that order): formed from the row the writer handed,
-        // or read by the row's id when none did; the rows of QUADROLDIP2-4
-        // keyed in their own texts.
+        // by the keys of QUADROLDIP1 alone, which the table's key index
+        // holds, walked once. Each certification's elements are formed from
+        // the rows the writer handed under it, or from its rows read by
+        // themselves when none did.
         const CampiG &campi = campiG();
-        std::array<std::vector<ElementiRiga>, 4> elementiLetti;
-        std::array<std::vector<size_t>, 4> ordineDi;
-        std::array<std::vector<Riga>, 4> righeG;
-        QString testiG;
-        for (int k = 0; k < 4; ++k) {
-            auto &presi = m_righeG->perTabella[size_t(k)];
-            righeG[size_t(k)] = righe(QStringLiteral("QUADROLDIP%1").arg(k + 1), QStringLiteral("CFP, SEQ, rowid"),
-                                      [&](Riga &r, const db::Cursor &q) {
-                                          if (k == 0) {
-                                              percipiente(r, q);
-                                          } else {
-                                              r.valore = aggiungiCampo(testiG, q, 0, true);
-                                              r.seq = q.field(1).toInt();
-                                          }
-                                          const std::int64_t id = q.integer(2).value_or(0);
-                                          if (const auto i = presi.find(id); i != presi.end()) {
-                                              elementiLetti[size_t(k)].push_back(std::move(i->second));
-                                              return;
-                                          }
-                                          db::Cursor &p = selezione(db, campi.perRiga[size_t(k)], {db::Value(id)});
-                                          ElementiRiga e;
-                                          if (p.next())
-                                              e = elementiDellaRiga(size_t(k), RigaG(p, colonneDa(0, campi.quanti[size_t(k)]),
-                                                                                     m_nonTroncati));
-                                          p.stop();
-                                          elementiLetti[size_t(k)].push_back(std::move(e));
-                                      });
-            ordineDi[size_t(k)] = ordineLetto;
-        }
-        const std::vector<Riga> &tutte = righeG[0];
-        // The row of QUADROLDIP(k + 1) of the certification `i` of
-        // QUADROLDIP1: most often at the same place; null when there is
-        // none (the writer refuses the certification).
-        std::array<std::map<std::tuple<int, QString, std::int64_t>, size_t>, 4> perChiave;
+        auto &presi = m_righeG->perTabella;
+        std::vector<std::int64_t> id;
+        const std::vector<Riga> tutte = righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ, rowid"),
+                                              [&](Riga &r, const db::Cursor &q) {
+                                                  percipiente(r, q);
+                                                  id.push_back(q.integer(2).value_or(0));
+                                              });
+        // Each row's id in the order righe() gave them.
+        std::vector<std::int64_t> idDi(tutte.size());
+        for (size_t i = 0; i < tutte.size(); ++i)
+            idDi[i] = id[ordineLetto[i]];
+        // The elements of the row of QUADROLDIP(k + 1) of the certification
+        // `i` of `tutte`; null when there is none (the writer refuses the
+        // certification).
         const auto rigaDi = [&](size_t k, size_t i) -> const ElementiRiga * {
-            const Riga &c = tutte[i];
-            const auto stessa = [&](const Riga &r) {
-                return r.ditta == c.ditta && r.seq == c.seq && vista(testiG, r.valore) == vista(d.testi, c.valore);
-            };
-            const std::vector<Riga> &altre = righeG[k];
-            size_t j = i;
-            if (j >= altre.size() || !stessa(altre[j])) {
-                if (perChiave[k].empty())
-                    for (size_t n = altre.size(); n-- > 0;)
-                        perChiave[k][{altre[n].ditta, vista(testiG, altre[n].valore).toString(), altre[n].seq}] = n;
-                const auto t = perChiave[k].find({c.ditta, vista(d.testi, c.valore).toString(), c.seq});
-                if (t == perChiave[k].end())
-                    return nullptr;
-                j = t->second;
-            }
-            return &elementiLetti[k][ordineDi[k][j]];
+            const std::int64_t certificazione = idDi[i];
+            if (const auto t = presi[k].find(certificazione); t != presi[k].end())
+                return &t->second;
+            db::Cursor &p = selezione(db, campi.perRiga[k], {db::Value(certificazione)});
+            const ElementiRiga *e = nullptr;
+            // The map keeps its elements where they are as it grows.
+            if (p.next())
+                e = &(presi[k][certificazione] =
+                          elementiDellaRiga(k, RigaG(p, colonneDa(0, campi.quanti[k]), m_nonTroncati)));
+            p.stop();
+            return e;
         };
         const auto minore = [&](const Riga &a, const Riga &b) {
             return std::pair{a.ditta, vista(d.testi, a.valore)} < std::pair{b.ditta, vista(d.testi, b.valore)};
@@ -1953,7 +1929,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
             for (size_t n = 0; n < sue.size(); ++n)
                 elementiDellaCertificazione(elementi, int(n) + 1, percipiente,
-                                            {&elementiLetti[0][ordineDi[0][sue[n]]], rigaDi(1, sue[n]), rigaDi(2, sue[n]),
+                                            {rigaDi(0, sue[n]), rigaDi(1, sue[n]), rigaDi(2, sue[n]),
                                              n == 0 ? rigaDi(3, sue[n]) : nullptr});
             r.valori = valoriDellaRiga(d.testi, elementi);
         }

@@ -74,18 +74,19 @@ public:
     // from `db` as the run reads it.
     void leggi(db::Database &db, const QString &codazi, const QString &cfd, const std::array<bool, 5> &sezioni);
     // Records G: the writer hands each row of the certification tables it
-    // stands on (`tabella` 1 to 4, QUADROLDIP1 to 4) with its cursor, and
+    // stands on (`tabella` 1 to 4, QUADROLDIP1 to 4) with its cursor, under
+    // `certificazione`, the row id of the certification's QUADROLDIP1 row;
     // leggi() then forms that row's elements from what was handed rather
-    // than reading the row a second time. Which rows the declaration holds
-    // leggi() still asks the archive, by their keys; a row no writer handed
-    // it reads by itself. `colonne` are the cursor's columns of the row id
-    // and of each field compared, colonneDelCursoreG() once for each
-    // cursor: empty when the cursor lacks one, and then nothing is taken.
-    // `contenuti`, when given, tells what each column of the row holds
-    // (db::Cursor::contents of all of them).
+    // than reading the row a second time. Which certifications the
+    // declaration holds leggi() still asks the archive, by the keys of
+    // QUADROLDIP1; a row no writer handed it reads by itself. `colonne` are
+    // the cursor's columns of each field compared, colonneDelCursoreG()
+    // once for each cursor: empty when the cursor lacks one, and then
+    // nothing is taken. `contenuti`, when given, tells what each column of
+    // the row holds (db::Cursor::contents of all of them).
     static std::vector<int> colonneDelCursoreG(int tabella, const db::Cursor &q);
     void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
-               const db::Cursor::Content *contenuti = nullptr);
+               const db::Cursor::Content *contenuti, std::int64_t certificazione);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
     // record() for each record in the file's order, then fineFile(), which
