@@ -2347,4 +2347,9 @@ std::optional<QString> RiscontroArchivio::mancanti() const
         .arg(prima->codazi, prima.key());
 }
 
+QString valoreComeNelFile(const tracciato::Voce &voce, const db::Value &v)
+{
+    return valoreDaArchivio(voce, v, true);
+}
+
 } // namespace kv::invio
