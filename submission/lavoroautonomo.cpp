@@ -263,7 +263,7 @@ bool stessaAzienda(const QString &modulo, QStringView codazi, QStringView cfs)
 // order is the same again in the archive a reload makes of the file, whose
 // keys of payees resident abroad sort before every code. The list is
 // stored again in that order, only when it changes.
-void stranieriPerPrimi(db::Database &db)
+void stranieriPerPrimi(Codificatore &c, db::Database &db)
 {
     static const QString kStranieri = [] {
         QString campi;
@@ -278,13 +278,16 @@ void stranieriPerPrimi(db::Database &db)
     constexpr int kVoci = int(std::size(tracciatoau::kPercipiente));
     std::map<std::int64_t, QStringList> stranieri;   // by the list's row
     {
-        auto q = db.openCursor(kStranieri);
-        while (q->next()) {
-            if (readLeadingNumber(q->field(kVoci).toText()).isZero())
+        // Asked of every declaration, most of them with none: prepared once
+        // a run.
+        db::Cursor &q = c.selezione(kStranieri, {});
+        const FermaSelezione fine{q};
+        while (q.next()) {
+            if (readLeadingNumber(q.field(kVoci).toText()).isZero())
                 continue;
-            QStringList &chiave = stranieri[q->field(0).toInt()];
+            QStringList &chiave = stranieri[q.field(0).toInt()];
             for (int k = 0; k < kVoci; ++k)
-                chiave << valoreComeNelFile(tracciatoau::kPercipiente[k], q->field(1 + k));
+                chiave << valoreComeNelFile(tracciatoau::kPercipiente[k], q.field(1 + k));
         }
     }
     if (stranieri.empty())
@@ -386,7 +389,7 @@ void ESTRAILAVAUT(Codificatore &c)
     // counts them all. The first one left out stops the run, naming why.
     if (fuori)
         certificazioneEsclusa(db, QStringLiteral("QUADROLAUT"), codazi, cfd, *fuori);
-    stranieriPerPrimi(db);
+    stranieriPerPrimi(c, db);
     t.commit();
 }
 
