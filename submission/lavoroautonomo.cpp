@@ -270,7 +270,7 @@ void stranieriPerPrimi(Codificatore &c, db::Database &db)
         for (const tracciato::Voce &v : tracciatoau::kPercipiente)
             campi += QStringLiteral(", p.") + QLatin1String(v.campo);
         // A state code with a digit other than 0: each foreign one has it,
-        // and estero() tells exactly which it is.
+        // and its number tells which it is, as estero() reads it.
         return QStringLiteral("SELECT t.rowid") + campi +
                QStringLiteral(" FROM TABAPPOSTAMPA t JOIN PERCPARCELLE p ON p.CFP = t.CFP "
                               "WHERE p.APARC_14 GLOB '*[1-9]*' ORDER BY t.rowid");
@@ -326,9 +326,9 @@ void stranieriPerPrimi(Codificatore &c, db::Database &db)
     // and the new ones numbered from 1 (a list keyed by its number given
     // those numbers as its keys, free once the old rows are gone).
     const std::int64_t ultima = *std::max_element(righe.begin(), righe.end());
-    auto copia = db.prepareStatement(QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-                                                    "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, stampato FROM TABAPPOSTAMPA "
-                                                    "WHERE rowid = ?1"));
+    auto copia = db.prepareStatement(
+        QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                       "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, stampato FROM TABAPPOSTAMPA WHERE rowid = ?1"));
     for (const std::int64_t riga : ordine)
         copia->execute({db::Value(riga)});
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA WHERE rowid <= ?1"), {db::Value(ultima)});

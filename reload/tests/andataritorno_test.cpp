@@ -721,8 +721,9 @@ TEST(AndataERitorno, IPercipientiEsteriDiUnaDittaCollegataTornanoNelloStessoOrdi
     dichiarazioni(originale);
     const QString dieci = QStringLiteral("*STRANIERO000010"), due = QStringLiteral("*STRANIERO000002");
     const QString digitato = QStringLiteral("91234567"), numerico = QStringLiteral("01234567890");
-    for (const auto &[cfp, cognome, stato] : {std::tuple{dieci, "BIANCHI", "087"}, std::tuple{due, "ALBERTI", "209"},
-                                              std::tuple{digitato, "CARLI", "148"}, std::tuple{numerico, "DITTA SRL", "000"}})
+    for (const auto &[cfp, cognome, stato] :
+         {std::tuple{dieci, "BIANCHI", "087"}, std::tuple{due, "ALBERTI", "209"}, std::tuple{digitato, "CARLI", "148"},
+          std::tuple{numerico, "DITTA SRL", "000"}})
         originale.aggiungi("PERCPARCELLE", {{"CFP", cfp}, {"APARC_1", cognome}, {"APARC_5", "LONDRA"},
                                             {"APARC_14", stato}});
     int seq = 900;
@@ -1628,7 +1629,8 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale, ::testing::Values(1u, 770u, 4242u, 20021231u, 2u, 3u, 5u, 8u, 103u, 117u),
+INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale,
+                         ::testing::Values(1u, 770u, 4242u, 20021231u, 2u, 3u, 5u, 8u, 103u, 117u),
                          [](const ::testing::TestParamInfo<std::uint32_t> &i) { return "seme" + std::to_string(i.param); });
 
 } // namespace
