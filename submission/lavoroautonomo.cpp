@@ -1,5 +1,6 @@
 #include "lavoroautonomo.h"
 
+#include "riscontro.h"
 #include "scritturacomune.h"
 
 #include "shared/appartenenza.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace kv::invio::scrittura {
@@ -252,6 +254,87 @@ bool stessaAzienda(const QString &modulo, QStringView codazi, QStringView cfs)
            modulo[codazi.size()] == QLatin1Char('|') && modulo.endsWith(cfs);
 }
 
+// The file carries a payee resident abroad without a code, and a reload
+// keys such payees by the order the file shows them in and takes one
+// person met again for the one met first: ordered by their keys, they would
+// come back in another order. Each company's payees resident abroad go
+// first, ordered by what the file carries of them (their registry data as
+// written, then their key), its other payees after them as listed: that
+// order is the same again in the archive a reload makes of the file, whose
+// keys of payees resident abroad sort before every code. The list is
+// stored again in that order, only when it changes.
+void stranieriPerPrimi(Codificatore &c, db::Database &db)
+{
+    static const QString kStranieri = [] {
+        QString campi;
+        for (const tracciato::Voce &v : tracciatoau::kPercipiente)
+            campi += QStringLiteral(", p.") + QLatin1String(v.campo);
+        // A state code with a digit other than 0: each foreign one has it,
+        // and its number tells which it is, as estero() reads it.
+        return QStringLiteral("SELECT t.rowid") + campi +
+               QStringLiteral(" FROM TABAPPOSTAMPA t JOIN PERCPARCELLE p ON p.CFP = t.CFP "
+                              "WHERE p.APARC_14 GLOB '*[1-9]*' ORDER BY t.rowid");
+    }();
+    constexpr int kVoci = int(std::size(tracciatoau::kPercipiente));
+    std::map<std::int64_t, QStringList> stranieri;   // by the list's row
+    {
+        // Asked of every declaration, most of them with none: prepared once
+        // a run.
+        db::Cursor &q = c.selezione(kStranieri, {});
+        const FermaSelezione fine{q};
+        while (q.next()) {
+            if (readLeadingNumber(q.field(kVoci).toText()).isZero())
+                continue;
+            QStringList &chiave = stranieri[q.field(0).toInt()];
+            for (int k = 0; k < kVoci; ++k)
+                chiave << valoreComeNelFile(tracciatoau::kPercipiente[k], q.field(1 + k));
+        }
+    }
+    if (stranieri.empty())
+        return;
+    // Each company's rows, as the list holds them one after another.
+    std::vector<std::int64_t> righe, ordine;
+    {
+        auto q = db.openCursor(QStringLiteral("SELECT rowid, CODAZI FROM TABAPPOSTAMPA ORDER BY rowid"));
+        QString ditta;
+        std::vector<std::int64_t> altri;
+        const auto chiudi = [&](std::vector<std::int64_t>::iterator primo) {
+            // The list holds a payee's rows by key and number already: a
+            // stable sort keeps them so under the same registry data.
+            std::stable_sort(primo, ordine.end(),
+                             [&](std::int64_t a, std::int64_t b) { return stranieri.at(a) < stranieri.at(b); });
+            ordine.insert(ordine.end(), altri.begin(), altri.end());
+            altri.clear();
+        };
+        size_t inizio = 0;
+        while (q->next()) {
+            const std::int64_t riga = q->field(0).toInt();
+            const QString codazi = trimBlanks(q->field(1).toText());
+            if (righe.empty() || codazi != ditta) {
+                chiudi(ordine.begin() + qsizetype(inizio));
+                inizio = ordine.size();
+                ditta = codazi;
+            }
+            righe.push_back(riga);
+            (stranieri.count(riga) ? ordine : altri).push_back(riga);
+        }
+        chiudi(ordine.begin() + qsizetype(inizio));
+    }
+    if (ordine == righe)
+        return;
+    // Stored again after the last, in the new order; the old rows deleted
+    // and the new ones numbered from 1 (a list keyed by its number given
+    // those numbers as its keys, free once the old rows are gone).
+    const std::int64_t ultima = *std::max_element(righe.begin(), righe.end());
+    auto copia = db.prepareStatement(
+        QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                       "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, stampato FROM TABAPPOSTAMPA WHERE rowid = ?1"));
+    for (const std::int64_t riga : ordine)
+        copia->execute({db::Value(riga)});
+    db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA WHERE rowid <= ?1"), {db::Value(ultima)});
+    db.execute(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - ?1"), {db::Value(ultima)});
+}
+
 } // namespace
 
 void ESTRAILAVAUT(Codificatore &c)
@@ -306,6 +389,7 @@ void ESTRAILAVAUT(Codificatore &c)
     // counts them all. The first one left out stops the run, naming why.
     if (fuori)
         certificazioneEsclusa(db, QStringLiteral("QUADROLAUT"), codazi, cfd, *fuori);
+    stranieriPerPrimi(c, db);
     t.commit();
 }
 

@@ -10,7 +10,9 @@ namespace kv::invio::scrittura {
 
 // Empties TABAPPOSTAMPA and lists in it the declaration's own QUADROLAUT
 // certifications, then each linked company's (ANAGSOSTITUTI by CFS), each
-// company's by payee and ascending SEQ, numbered by ncomunicaz from 1.
+// company's by payee and ascending SEQ, numbered by ncomunicaz from 1: its
+// payees resident abroad first (the file shows them with no code), by the
+// registry data the file carries of them, then the others by code.
 // Every certification of the declaration (CFD its own, CODAZI its own or a
 // linked agent's) must then be in the list, as record B counts them all:
 // the first one that is not (a CFS that is neither the declarant's nor its

@@ -2741,4 +2741,9 @@ std::optional<QString> RiscontroArchivio::mancanti() const
         .arg(prima->codazi, prima.key());
 }
 
+QString valoreComeNelFile(const tracciato::Voce &voce, const db::Value &v)
+{
+    return valoreDaArchivio(voce, v, true);
+}
+
 } // namespace kv::invio

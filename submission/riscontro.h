@@ -43,6 +43,7 @@
 // memory, whatever the size of the selection, beside each declaration's key
 // and whether a file carried it.
 #include "platform/archive.h"
+#include "shared/tracciatoelementi.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -245,5 +246,10 @@ private:
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<std::pair<QString, int>, QString> m_testiSelezioni;
 };
+
+// A field of the archive as the file carries it at its element (a text in
+// capitals, a date day first, ...), as the comparison above forms it; empty
+// when the file writes no element for it.
+QString valoreComeNelFile(const tracciato::Voce &voce, const db::Value &v);
 
 } // namespace kv::invio

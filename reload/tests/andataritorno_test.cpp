@@ -707,6 +707,46 @@ TEST(AndataERitorno, OgniCampoAllaSuaLarghezzaTornaUguale)
     }
 }
 
+// Payees resident abroad travel without a code, and the reload keys them in
+// the order the file shows them, one person met again taking the key given
+// first. Under a linked company their keys sort otherwise than those the
+// reload gives them: one under a "*STRANIERO" key of ten, one under two
+// (met first under the declarant), one under a typed key that sorts after a
+// company's numeric code. The file made from the reloaded archive is the
+// first one byte for byte.
+TEST(AndataERitorno, IPercipientiEsteriDiUnaDittaCollegataTornanoNelloStessoOrdine)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    const QString dieci = QStringLiteral("*STRANIERO000010"), due = QStringLiteral("*STRANIERO000002");
+    const QString digitato = QStringLiteral("91234567"), numerico = QStringLiteral("01234567890");
+    for (const auto &[cfp, cognome, stato] :
+         {std::tuple{dieci, "BIANCHI", "087"}, std::tuple{due, "ALBERTI", "209"}, std::tuple{digitato, "CARLI", "148"},
+          std::tuple{numerico, "DITTA SRL", "000"}})
+        originale.aggiungi("PERCPARCELLE", {{"CFP", cfp}, {"APARC_1", cognome}, {"APARC_5", "LONDRA"},
+                                            {"APARC_14", stato}});
+    int seq = 900;
+    for (const auto &[codazi, cfd, cfs, cfp] :
+         {std::tuple{"001", PF, PF, due}, std::tuple{"002", PF, AG1, numerico}, std::tuple{"002", PF, AG1, digitato},
+          std::tuple{"002", PF, AG1, dieci}, std::tuple{"002", PF, AG1, due}, std::tuple{"002", PF, AG1, due}})
+        originale.aggiungi("QUADROLAUT", {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", ++seq},
+                                          {"LAUT_1", "A"}, {"LAUT_4", 1000.0 + seq}, {"LAUT_14", "N"}});
+    originale.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = '001'"),
+                           {QString::number(contaCertificazioniAutonomi(originale.db(), QStringLiteral("001"), PF))});
+    const QString primo = cartella.filePath("primo");
+    QDir().mkpath(primo);
+    const QByteArray file1 = genera(originale, primo, 1);
+    ASSERT_FALSE(file1.isEmpty());
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
+    // The one who came back twice is one payee again.
+    EXPECT_EQ(ricaricato.conta("PERCPARCELLE", "APARC_1 = 'ALBERTI'"), 1);
+    const QString secondo = cartella.filePath("secondo");
+    QDir().mkpath(secondo);
+    stessiByte(file1, genera(ricaricato, secondo, 1));
+}
+
 // The same file spread over two disks, cut after each of its records in
 // turn (each disk with its own records A and Z), gives the archive the
 // whole file gives: payee groups, continued texts and the foreign payee's
@@ -1589,7 +1629,8 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale, ::testing::Values(1u, 770u, 4242u, 20021231u, 2u, 3u, 5u, 8u),
+INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale,
+                         ::testing::Values(1u, 770u, 4242u, 20021231u, 2u, 3u, 5u, 8u, 103u, 117u),
                          [](const ::testing::TestParamInfo<std::uint32_t> &i) { return "seme" + std::to_string(i.param); });
 
 } // namespace

@@ -88,9 +88,15 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
         auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
         const bool A = modo == 1;
         const QStringList attesi{
-            // Module 1, the resident payee: payee boxes once on rigo 1, date day first, region zero-padded; the
+            // Module 1, the foreign payee, before the company's payees with a code (the file shows him with none):
+            // blanks in the head, no AU001001, state code in three digits.
+            recordAtteso(testa(QStringLiteral("H"), 1, A, QString()),
+                         {{"AU001002", L16("DUPONT")}, {"AU001012", L16("FR123456")}, {"AU001013", L16("PARIS")},
+                          {"AU001014", L16("RUE DE RIVOLI 1")}, {"AU001015", R16("039")}, {"AU001016", L16("C")},
+                          {"AU001019", imp("1000", "1000,00")}}),
+            // Module 2, the resident payee: payee boxes once on rigo 1, date day first, region zero-padded; the
             // three certifications at rigo 1, 2, 3 (LAUT_3 "0", LAUT_13 0 and a negative LAUT_5 write nothing).
-            recordAtteso(testa(QStringLiteral("H"), 1, A, P1),
+            recordAtteso(testa(QStringLiteral("H"), 2, A, P1),
                          {{"AU001001", L16(P1)}, {"AU001002", L16("BIANCHI")}, {"AU001003", L16("LUIGI")},
                           {"AU001004", L16("M")}, {"AU001005", R16("02011970")}, {"AU001006", L16("MILANO")},
                           {"AU001007", L16("MI")}, {"AU001008", L16("ROMA")}, {"AU001009", L16("RM")},
@@ -100,11 +106,6 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
                           {"AU001023", imp("19", "19,99")}, {"AU002016", L16("A")},
                           {"AU002019", imp("100", "100,00")}, {"AU003016", L16("B")},
                           {"AU003019", imp("200", "200,00")}}),
-            // Module 2, the foreign payee: blanks in the head, no AU001001, state code in three digits.
-            recordAtteso(testa(QStringLiteral("H"), 2, A, QString()),
-                         {{"AU001002", L16("DUPONT")}, {"AU001012", L16("FR123456")}, {"AU001013", L16("PARIS")},
-                          {"AU001014", L16("RUE DE RIVOLI 1")}, {"AU001015", R16("039")}, {"AU001016", L16("C")},
-                          {"AU001019", imp("1000", "1000,00")}}),
             // Module 3: the payee of the last own certification. Module 4: the same payee's first certification
             // of the linked company, a module of its own (record B counts each company's payees apart), with
             // AU000000 before its rigo 1.
@@ -124,9 +125,10 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
             EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
         EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNSNN"));
     }
-    // The work list: own certifications by payee, then the linked company's; printed mark "N" when empty.
-    EXPECT_EQ(elenco(), (QStringList{"1 001 " + P1 + " 1 N", "2 001 " + P1 + " 2 N", "3 001 " + P1 + " 3 N",
-                                     "4 001 " + P2 + " 4 N", "5 001 " + P3 + " 5 N", "6 002 " + P3 + " 7 N",
+    // The work list: own certifications by payee (the foreign one first), then the linked company's; printed
+    // mark "N" when empty.
+    EXPECT_EQ(elenco(), (QStringList{"1 001 " + P2 + " 4 N", "2 001 " + P1 + " 1 N", "3 001 " + P1 + " 2 N",
+                                     "4 001 " + P1 + " 3 N", "5 001 " + P3 + " 5 N", "6 002 " + P3 + " 7 N",
                                      "7 002 " + P4 + " 8 S"}));
 }
 
