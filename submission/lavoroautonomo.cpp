@@ -147,12 +147,18 @@ QString testo(const db::Cursor &r, Colonna k)
     return r.field(int(k)).toText();
 }
 
-// A payee is foreign when its state code reads as a number other than 0
-// (read into `stanza`, a text kept from row to row).
+// A payee is foreign when its state code reads as a number other than 0.
+bool statoEstero(const QString &stato)
+{
+    return !readLeadingNumber(stato).isZero();
+}
+
+// The same of the walk's row (its state code read into `stanza`, a text
+// kept from row to row).
 bool estero(const db::Cursor &r, QString &stanza)
 {
     testoDelCampo(r, int(APARC_14), stanza);
-    return !readLeadingNumber(stanza).isZero();
+    return statoEstero(stanza);
 }
 
 // The column of a field in the walk's row by its name: the certification's
@@ -270,7 +276,7 @@ void stranieriPerPrimi(Codificatore &c, db::Database &db)
         for (const tracciato::Voce &v : tracciatoau::kPercipiente)
             campi += QStringLiteral(", p.") + QLatin1String(v.campo);
         // A state code with a digit other than 0: each foreign one has it,
-        // and its number tells which it is, as estero() reads it.
+        // and its number tells which it is, as statoEstero() reads it.
         return QStringLiteral("SELECT t.rowid") + campi +
                QStringLiteral(" FROM TABAPPOSTAMPA t JOIN PERCPARCELLE p ON p.CFP = t.CFP "
                               "WHERE p.APARC_14 GLOB '*[1-9]*' ORDER BY t.rowid");
@@ -283,7 +289,7 @@ void stranieriPerPrimi(Codificatore &c, db::Database &db)
         db::Cursor &q = c.selezione(kStranieri, {});
         const FermaSelezione fine{q};
         while (q.next()) {
-            if (readLeadingNumber(q.field(kVoci).toText()).isZero())
+            if (!statoEstero(q.field(kVoci).toText()))
                 continue;
             QStringList &chiave = stranieri[q.field(0).toInt()];
             for (int k = 0; k < kVoci; ++k)

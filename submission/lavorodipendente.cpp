@@ -690,6 +690,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.colonnaSeq = k == 0 ? -1 : t.righe->columnIndex(QStringLiteral("SEQ"));
             t.riscontroRighe = RiscontroArchivio::colonneDelCursoreG(k, *t.righe);
             t.riscontroRicerca = RiscontroArchivio::colonneDelCursoreG(k, *t.ricerca);
+            // Both selections read the same fields.
+            t.tutte.resize(size_t(t.righe->columnCount()));
+            for (size_t i = 0; i < t.tutte.size(); ++i)
+                t.tutte[i] = int(i);
+            t.contenuti.resize(t.tutte.size());
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
@@ -789,13 +794,6 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             }
             trovate = trovate && trovata;
             if (trovata) {
-                const size_t n = size_t(trovata->columnCount());
-                if (t.tutte.size() != n) {
-                    t.tutte.resize(n);
-                    for (size_t i = 0; i < n; ++i)
-                        t.tutte[i] = int(i);
-                    t.contenuti.resize(n);
-                }
                 trovata->contents(t.tutte, t.contenuti.data());
                 // The comparison takes the row as read here, not reading it
                 // again, under the row id of the certification's first record
@@ -809,8 +807,6 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             }
             else
                 m_righe[size_t(k)].reset();
-            if (k == 1 && !trovata)
-                certificazione.reset();
         }
         if (!trovate)
             certificazioneIncompleta(codaziLista.toText(), lista.field(L_CFD).toText(), lista.field(L_CFP).toText(),

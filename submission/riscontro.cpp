@@ -232,23 +232,31 @@ struct CifreNelFile {
     bool negativo = false;
     QByteArrayView interi, decimi;
 };
+
+constexpr std::uint64_t kOttoBlanchi = 0x2020202020202020ull;
+constexpr bool kPiccolo = std::endian::native == std::endian::little;
+
+// Past the blanks (spaces) at the start of the bytes up to `fine`, eight
+// told at once where the machine's order lets them be (a value stands in
+// 16 bytes, most of them blanks); the last few may be left to the caller.
+const char *oltreIBlanchi(const char *inizio, const char *fine)
+{
+    while (kPiccolo && fine - inizio >= 8) {
+        std::uint64_t otto;
+        std::memcpy(&otto, inizio, 8);
+        if (const std::uint64_t altro = otto ^ kOttoBlanchi)
+            return inizio + std::countr_zero(altro) / 8;
+        inizio += 8;
+    }
+    return inizio;
+}
+
 std::optional<CifreNelFile> cifreNelFile(QByteArrayView v, bool importo)
 {
     // White space at the ends dropped, as QByteArrayView::trimmed does: an
     // amount stands right in its 16 bytes, most of them blanks.
-    const char *inizio = v.data(), *fine = inizio + v.size();
-    while (fine - inizio >= 8) {
-        std::uint64_t otto;
-        std::memcpy(&otto, inizio, 8);
-        const std::uint64_t altro = otto ^ 0x2020202020202020ull;
-        if (altro != 0) {
-            // The blanks before the first other byte, told at once.
-            if constexpr (std::endian::native == std::endian::little)
-                inizio += std::countr_zero(altro) / 8;
-            break;
-        }
-        inizio += 8;
-    }
+    const char *fine = v.data() + v.size();
+    const char *inizio = oltreIBlanchi(v.data(), fine);
     while (inizio < fine && spazioBianco(*inizio))
         ++inizio;
     while (fine > inizio && spazioBianco(fine[-1]))
@@ -765,24 +773,14 @@ QChar *inLatino(QChar *p, QByteArrayView b)
 // eight told at once, a text stands left in its 16 bytes, an amount right.
 QByteArrayView senzaBlanchi(QByteArrayView b)
 {
-    constexpr std::uint64_t kBlanchi = 0x2020202020202020ull;
-    constexpr bool piccolo = std::endian::native == std::endian::little;
-    const char *inizio = b.data(), *fine = inizio + b.size();
-    while (piccolo && fine - inizio >= 8) {
-        std::uint64_t otto;
-        std::memcpy(&otto, inizio, 8);
-        if (const std::uint64_t altro = otto ^ kBlanchi) {
-            inizio += std::countr_zero(altro) / 8;
-            break;
-        }
-        inizio += 8;
-    }
+    const char *fine = b.data() + b.size();
+    const char *inizio = oltreIBlanchi(b.data(), fine);
     while (inizio < fine && *inizio == ' ')
         ++inizio;
-    while (piccolo && fine - inizio >= 8) {
+    while (kPiccolo && fine - inizio >= 8) {
         std::uint64_t otto;
         std::memcpy(&otto, fine - 8, 8);
-        if (const std::uint64_t altro = otto ^ kBlanchi) {
+        if (const std::uint64_t altro = otto ^ kOttoBlanchi) {
             fine -= std::countl_zero(altro) / 8;
             break;
         }
