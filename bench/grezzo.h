@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <unistd.h>
 #include <vector>
 
 namespace kv::bench::grezzo {
@@ -134,11 +135,13 @@ inline void scrivi(sqlite3_stmt *st, const std::vector<db::Value> &valori)
 }
 
 // Writes `righe` lines of a record (1898 characters and CR LF) into `file`,
-// about a megabyte a call, unbuffered: the bytes of a run written once.
+// about a megabyte a call, unbuffered, syncs it and reads it back once whole:
+// the bytes of a run written once, and the least a run does to check its
+// file before it names it (it syncs and reads back every file it writes).
 inline void scriviRighe(const QString &file, std::int64_t righe)
 {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         std::fprintf(stderr, "the floor cannot write %s\n", qPrintable(file));
         std::exit(1);
     }
@@ -146,6 +149,17 @@ inline void scriviRighe(const QString &file, std::int64_t righe)
     const QByteArray blocco = (QByteArray(1898, 'X') + "\r\n").repeated(kBlocco);
     for (std::int64_t i = righe; i > 0; i -= kBlocco)
         f.write(blocco.constData(), std::min(i, kBlocco) * 1900);
+    if (!f.flush() || ::fsync(f.handle()) != 0 || !f.seek(0)) {
+        std::fprintf(stderr, "the floor cannot sync %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    QByteArray letto(blocco.size(), Qt::Uninitialized);
+    std::int64_t diversi = 0;
+    for (qint64 n; (n = f.read(letto.data(), letto.size())) > 0;)
+        for (qint64 i = 0; i < n; i += 1900)
+            diversi += letto.constData()[i] != 'X';
+    if (diversi != 0)
+        std::exit(1);
 }
 
 } // namespace kv::bench::grezzo

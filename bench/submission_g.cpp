@@ -6,8 +6,9 @@
 // employee's are, then runs the generation (export, truncated amounts, only
 // the employee-income section) with the program's own writers, nine times,
 // each run between two baselines measured in the same process: the same
-// rows stepped once on SQLite's C interface and the same bytes written once. Prints the records per
-// second, each run's ratio to the mean of its two baselines and their
+// rows stepped once on SQLite's C interface and the same bytes written once,
+// synced and read back once, as the run checks its files. Prints the records
+// per second, each run's ratio to the mean of its two baselines and their
 // median (the ratio).
 #include "grezzo.h"
 #include "invio.h"
@@ -99,7 +100,8 @@ int main(int argc, char **argv)
     // The baseline writes as many lines as the run: a run not timed tells it.
     bench::Generazione g = genera();
     // The floor, on the engine's C interface: the payees and the four
-    // certification tables stepped once, the bytes of the run written once.
+    // certification tables stepped once, the bytes of the run written once,
+    // synced and read back once.
     const bench::grezzo::Handle grezzo(percorso);
     std::int64_t letti = 0;
     const auto baseline = [&] {
