@@ -1673,11 +1673,11 @@ struct PercipienteG {
 // payee only for one that is no heir, an heir's deceased from its registry
 // row when the box is empty. `righe`: slices of `elementi`.
 void elementiDellaCertificazione(std::vector<ValoreGInElemento> &valori, int n, const PercipienteG &p,
-                                 const ElementiRiga &elementi, std::initializer_list<const FettaG *> righe)
+                                 const ElementiRiga &elementi, std::initializer_list<std::optional<FettaG>> righe)
 {
     static const Colonna kDefunto = colonnaG("125");
     bool defunto = false;
-    for (const FettaG *r : righe) {
+    for (const std::optional<FettaG> &r : righe) {
         if (!r)
             continue;
         for (const ElementoRiga &e : std::span(elementi).subspan(r->da, r->n)) {
@@ -1700,25 +1700,31 @@ RiscontroArchivio::Testo valoriDelModulo(QString &testi, std::vector<ValoreGInEl
     if (!std::is_sorted(valori.begin(), valori.end(), prima))
         std::stable_sort(valori.begin(), valori.end(), prima);
     const qsizetype inizio = testi.size();
+    // One character a byte, but for a text kept as UTF-8.
+    const auto bytesDi = [&](const ValoreG &v) { return std::string_view(byte.data() + v.da, size_t(v.n)); };
+    qsizetype n = 0;
+    for (const ValoreGInElemento &v : valori)
+        if (v.valore.n != 0)
+            n += 9 + (v.valore.utf8 ? QString::fromUtf8(bytesDi(v.valore)).size() : v.valore.n);
+    QChar *p = spazio(testi, n);
     for (const ValoreGInElemento &v : valori) {
         if (v.valore.n == 0)
             continue;
-        const std::string_view b(byte.data() + v.valore.da, size_t(v.valore.n));
+        const std::string_view b = bytesDi(v.valore);
+        p = inLatino(p, QByteArrayView(v.codice.data(), 8));
         if (v.valore.utf8) {
-            const QString t = QString::fromUtf8(b.data(), qsizetype(b.size()));
-            QChar *p = inLatino(spazio(testi, 9 + t.size()), QByteArrayView(v.codice.data(), 8));
+            const QString t = QString::fromUtf8(b);
             std::memcpy(p, t.constData(), size_t(t.size()) * sizeof(QChar));
-            p[t.size()] = kFineValore;
-            continue;
+            p += t.size();
+        } else {
+            for (char c : b) {
+                const unsigned char u = static_cast<unsigned char>(c);
+                *p++ = u < 0x80 ? QLatin1Char(c) : carattereWin1252(u).value_or(QChar(QChar::ReplacementCharacter));
+            }
         }
-        QChar *p = inLatino(spazio(testi, 9 + qsizetype(b.size())), QByteArrayView(v.codice.data(), 8));
-        for (char c : b) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            *p++ = u < 0x80 ? QLatin1Char(c) : carattereWin1252(u).value_or(QChar(QChar::ReplacementCharacter));
-        }
-        *p = kFineValore;
+        *p++ = kFineValore;
     }
-    return {int(inizio), int(testi.size() - inizio)};
+    return {int(inizio), int(n)};
 }
 
 } // namespace
@@ -1816,8 +1822,9 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
 
 struct RiscontroArchivio::RigheG {
     // Each row's elements (a slice of `elementi`, their values in `byte`),
-    // by table and row id.
-    std::array<std::unordered_map<std::int64_t, FettaG>, 4> perTabella;
+    // by table, with the row id of its certification, in the order handed
+    // (a row handed again holds as last handed).
+    std::array<std::vector<std::pair<std::int64_t, FettaG>>, 4> perTabella;
     ElementiRiga elementi;
     ByteG byte;
     // The values of the module being formed.
@@ -1853,7 +1860,7 @@ void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vecto
         return;
     const size_t k = size_t(tabella - 1);
     const RigaG riga(q, colonne, m_nonTroncati, m_righeG->byte, contenuti);
-    m_righeG->perTabella[k].insert_or_assign(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
+    m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
 }
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
@@ -2066,19 +2073,26 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         std::vector<std::int64_t> idDi(tutte.size());
         for (size_t i = 0; i < tutte.size(); ++i)
             idDi[i] = id[ordineLetto[i]];
+        // The rows handed by their certification's row id, the last handed
+        // of each after the others: the writer hands them in its order of
+        // the certifications, most often that of the row ids.
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        for (auto &t : presi)
+            if (!std::is_sorted(t.begin(), t.end(), primaId))
+                std::stable_sort(t.begin(), t.end(), primaId);
         // The elements of the row of QUADROLDIP(k + 1) of the certification
-        // `i` of `tutte`; null when there is none (the writer refuses the
+        // `i` of `tutte`; none when there is none (the writer refuses the
         // certification).
-        const auto rigaDi = [&](size_t k, size_t i) -> const FettaG * {
+        const auto rigaDi = [&](size_t k, size_t i) -> std::optional<FettaG> {
             const std::int64_t certificazione = idDi[i];
-            if (const auto t = presi[k].find(certificazione); t != presi[k].end())
-                return &t->second;
+            const auto t = std::upper_bound(presi[k].begin(), presi[k].end(), std::pair{certificazione, FettaG{}}, primaId);
+            if (t != presi[k].begin() && std::prev(t)->first == certificazione)
+                return std::prev(t)->second;
             db::Cursor &p = selezione(db, campi.perRiga[k], {db::Value(certificazione)});
-            const FettaG *e = nullptr;
-            // The map keeps its elements where they are as it grows.
+            std::optional<FettaG> e;
             if (p.next())
-                e = &(presi[k][certificazione] = elementiDellaRiga(
-                          m_righeG->elementi, k, RigaG(p, colonneDa(0, campi.quanti[k]), m_nonTroncati, m_righeG->byte)));
+                e = elementiDellaRiga(m_righeG->elementi, k,
+                                      RigaG(p, colonneDa(0, campi.quanti[k]), m_nonTroncati, m_righeG->byte));
             p.stop();
             return e;
         };
@@ -2109,9 +2123,14 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         // Each module's certifications in the writer's order, by SEQ: the
         // n-th goes under rigo n.
-        std::map<std::pair<int, QString>, std::vector<size_t>> certificazioni;
-        for (size_t i = 0; i < tutte.size(); ++i)
-            certificazioni[{tutte[i].ditta, vista(d.testi, tutte[i].valore).toString()}].push_back(i);
+        // The certifications by company and payee, next to each other.
+        std::vector<size_t> perModulo(tutte.size());
+        for (size_t i = 0; i < perModulo.size(); ++i)
+            perModulo[i] = i;
+        if (!std::is_sorted(tutte.begin(), tutte.end(), minore))
+            std::stable_sort(perModulo.begin(), perModulo.end(),
+                             [&](size_t a, size_t b) { return minore(tutte[a], tutte[b]); });
+        std::vector<size_t> sue;
         // Quadro DA of each module: the payee's registry row of its
         // company's code, each company's rows read once.
         std::map<QString, std::map<QString, PercipienteG>> registri;
@@ -2168,12 +2187,16 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 continue;
             const PercipienteG &percipiente = i->second;
             elementi = percipiente.da;
-            std::vector<size_t> &sue = certificazioni[{r.ditta, chi}];
+            sue.clear();
+            for (auto c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
+                                           [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
+                 c != perModulo.end() && uguale(tutte[*c], r); ++c)
+                sue.push_back(*c);
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
             for (size_t n = 0; n < sue.size(); ++n)
                 elementiDellaCertificazione(elementi, int(n) + 1, percipiente, m_righeG->elementi,
                                             {rigaDi(0, sue[n]), rigaDi(1, sue[n]), rigaDi(2, sue[n]),
-                                             n == 0 ? rigaDi(3, sue[n]) : nullptr});
+                                             n == 0 ? rigaDi(3, sue[n]) : std::nullopt});
             r.valori = valoriDelModulo(d.testi, elementi, byte);
         }
     }
