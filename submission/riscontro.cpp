@@ -1172,6 +1172,16 @@ using tracciatog::Quando;
 // The fields each table of records G is walked with, after CFP and SEQ:
 // each entry of a layout table by the column of its field among them (-1:
 // none).
+// The fields of a part of a layout of records G (by their place among a
+// table's fields), and those of them where a 0 is written: a row where none
+// holds a value, nor a 0 that is written, gives the part no element.
+constexpr size_t kMassimoCampiG = 256;
+// A set of a table's fields, a bit each.
+using CampiInsieme = std::array<std::uint64_t, kMassimoCampiG / 64>;
+struct ParteG {
+    CampiInsieme campi{}, zeroScritto{};
+};
+
 struct CampiG {
     std::array<QString, 4> campi;   // QUADROLDIP1-4
     std::array<QStringList, 4> nomi;   // the fields after CFP and SEQ
@@ -1184,6 +1194,8 @@ struct CampiG {
     int tuttiPagati = -1, nonPagati = -1;
     std::array<int, 4> collaborazione{};
     std::array<int, 4> quanti{};
+    ParteG parteDB1, parteDB2, parteDC1a, parteDC1b, parteDC3, parteDC4, parteInpdap, parteInail, parteDD;
+    std::array<ParteG, 4> parteDC2;   // each row of section 2
 };
 
 const CampiG &campiG()
@@ -1225,6 +1237,33 @@ const CampiG &campiG()
         for (int k = 0; k < 4; ++k)
             c.collaborazione[size_t(k)] = colonna(t[2], QStringLiteral("LDIP3_%1").arg(84 + k));
         c.dd = colonne(t[3], kDD);
+        const auto aggiungiCampo = [](ParteG &p, int campo, tracciatog::Tipo tipo) {
+            if (campo < 0)
+                return;
+            if (size_t(campo) >= kMassimoCampiG)
+                throw std::out_of_range("campiG");
+            p.campi[size_t(campo) / 64] |= std::uint64_t(1) << (campo % 64);
+            if (lavdip::zeroDi(tipo) == lavdip::Zero::Scritto)
+                p.zeroScritto[size_t(campo) / 64] |= std::uint64_t(1) << (campo % 64);
+        };
+        const auto parte = [&](const std::vector<int> &campi, std::span<const Voce> voci) {
+            ParteG p;
+            for (size_t i = 0; i < voci.size(); ++i)
+                aggiungiCampo(p, campi[i], voci[i].tipo);
+            return p;
+        };
+        c.parteDB1 = parte(c.db1, kDB1);
+        c.parteDB2 = parte(c.db2, kDB2);
+        c.parteDC1a = parte(c.dc1a, kDC1a);
+        c.parteDC1b = parte(c.dc1b, kDC1b);
+        c.parteDC3 = parte(c.dc3, kDC3);
+        c.parteDC4 = parte(c.dc4, kDC4);
+        c.parteInpdap = parte(c.inpdap, kDCInpdap);
+        c.parteInail = parte(c.inail, kDCInail);
+        c.parteDD = parte(c.dd, kDD);
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                aggiungiCampo(c.parteDC2[k], c.dc2[k * std::size(kDC2) + i], kDC2[i].tipo);
         for (size_t k = 0; k < 4; ++k) {
             c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
             c.nomi[k] = t[k];
@@ -1451,14 +1490,24 @@ public:
             throw std::out_of_range("RigaG");
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
-            return;
+        } else {
+            const unsigned n = unsigned(q.columnCount());
+            for (size_t i = 0; i < colonne.size(); ++i) {
+                if (unsigned(colonne[i]) >= n)
+                    throw std::out_of_range("RigaG");
+                m_contenuti[i] = tutti[colonne[i]];
+            }
         }
-        const unsigned n = unsigned(q.columnCount());
-        for (size_t i = 0; i < colonne.size(); ++i) {
-            if (unsigned(colonne[i]) >= n)
-                throw std::out_of_range("RigaG");
-            m_contenuti[i] = tutti[colonne[i]];
-        }
+        insiemi(colonne.size());
+    }
+    // Whether the row gives the part `p` no element: none of its fields
+    // holds a value, nor a 0 it writes. Most parts of most rows.
+    bool senzaValori(const ParteG &p) const
+    {
+        std::uint64_t o = 0;
+        for (size_t w = 0; w < m_pieni.size(); ++w)
+            o |= (m_pieni[w] & p.campi[w]) | (m_zeri[w] & p.zeroScritto[w]);
+        return o == 0;
     }
     // Told from the row's one look, most fields being none, before any
     // value is formed.
@@ -1493,7 +1542,34 @@ private:
     bool m_nonTroncati;
     ByteG &m_byte;
     // Room for the widest table's fields, kept on the stack: one a row.
-    std::array<db::Cursor::Content, 256> m_contenuti{};
+    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti{};
+    // The fields holding a value, and those holding 0.
+    CampiInsieme m_pieni{}, m_zeri{};
+    // m_pieni and m_zeri of the first `n` fields, the rest being Null: on
+    // a little-endian machine eight told at once, each field's content a
+    // byte (Null 0, Zero 1, Other 2) gathered into a bit of a byte by one
+    // multiplication.
+    void insiemi(size_t n)
+    {
+        static_assert(int(db::Cursor::Content::Null) == 0 && int(db::Cursor::Content::Zero) == 1 &&
+                      int(db::Cursor::Content::Other) == 2 && sizeof(db::Cursor::Content) == 1);
+        if constexpr (kPiccolo) {
+            constexpr std::uint64_t kUno = 0x0101010101010101ull, kRaccogli = 0x0102040810204080ull;
+            for (size_t i = 0; i < n; i += 8) {
+                std::uint64_t otto;
+                std::memcpy(&otto, m_contenuti.data() + i, 8);
+                m_pieni[i / 64] |= ((((otto >> 1) & kUno) * kRaccogli) >> 56) << (i % 64);
+                m_zeri[i / 64] |= (((otto & kUno) * kRaccogli) >> 56) << (i % 64);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                if (m_contenuti[i] == db::Cursor::Content::Other)
+                    m_pieni[i / 64] |= std::uint64_t(1) << (i % 64);
+                else if (m_contenuti[i] == db::Cursor::Content::Zero)
+                    m_zeri[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+        }
+    }
 };
 
 // An element one row of a certification writes, before the certification's
@@ -1528,8 +1604,10 @@ bool elemento(ElementiRiga &e, const char *quadro, const Colonna &colonna, Valor
 // The elements of each entry of `voci` the row writes; `scritto` told of each.
 template <typename F>
 void elementiDellaTabella(ElementiRiga &e, const char *quadro, std::span<const tracciatog::Voce> voci,
-                          const std::vector<int> &colonne, const RigaG &r, F &&scritto)
+                          const std::vector<int> &colonne, const ParteG &parte, const RigaG &r, F &&scritto)
 {
+    if (r.senzaValori(parte))
+        return;
     for (size_t i = 0; i < voci.size(); ++i) {
         // Most fields are none: the colonna is formed only for a value.
         const ValoreG v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
@@ -1546,9 +1624,9 @@ void elementiDB(ElementiRiga &e, const RigaG &r, int record)
 {
     const CampiG &k = campiG();
     if (record == 1)
-        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, r, [](size_t) {});
+        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, k.parteDB1, r, [](size_t) {});
     else
-        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, r, [](size_t) {});
+        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, k.parteDB2, r, [](size_t) {});
 }
 
 // Quadro DC (QUADROLDIP3): the collaboration amounts in place of the
@@ -1565,7 +1643,7 @@ void elementiDC(ElementiRiga &e, const RigaG &r)
         collaborazione += r.centesimi(i);
     if (collaborazione == 0) {
         bool retribuzione = false;
-        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, r, [&](size_t i) {
+        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, k.parteDC1a, r, [&](size_t i) {
             retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
         });
         if (retribuzione) {
@@ -1582,9 +1660,11 @@ void elementiDC(ElementiRiga &e, const RigaG &r)
                 elemento(e, "DC", colonnaG(kDCMesi[1].colonna), aggiungiByteG(r.byte(), t.substr(std::min(t.find('1'), t.size()))));
             }
         }
-        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, r, nessuno);
+        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, k.parteDC1b, r, nessuno);
         int ultimo = 0;
         for (int riga = 0; riga < 4; ++riga) {
+            if (r.senzaValori(k.parteDC2[size_t(riga)]))
+                continue;
             const int posto = riga == 0 ? 0 : ultimo + 1;
             bool scritta = false;
             for (size_t i = 0; i < std::size(kDC2); ++i)
@@ -1595,12 +1675,12 @@ void elementiDC(ElementiRiga &e, const RigaG &r)
             if (scritta)
                 ultimo = posto;
         }
-        elementiDellaTabella(e, "DC", kDC3, k.dc3, r, nessuno);
+        elementiDellaTabella(e, "DC", kDC3, k.dc3, k.parteDC3, r, nessuno);
     }
-    elementiDellaTabella(e, "DC", kDC4, k.dc4, r, nessuno);
+    elementiDellaTabella(e, "DC", kDC4, k.dc4, k.parteDC4, r, nessuno);
     if (collaborazione == 0)
-        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, r, nessuno);
-    elementiDellaTabella(e, "DC", kDCInail, k.inail, r, nessuno);
+        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, k.parteInpdap, r, nessuno);
+    elementiDellaTabella(e, "DC", kDCInail, k.inail, k.parteInail, r, nessuno);
 }
 
 // Quadro DD (QUADROLDIP4), with the payee's first certification only: a box
@@ -1611,6 +1691,9 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
 {
     using namespace tracciatog;
     const CampiG &k = campiG();
+    // No amount, so no box below one euro either.
+    if (r.senzaValori(k.parteDD))
+        return;
     bool gruppi[4] = {false, false, false, false};
     // The last three amounts since the box before, one bit each: below one euro.
     unsigned ultimi = 0;
