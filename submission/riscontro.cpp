@@ -1057,23 +1057,24 @@ public:
     void quanti(size_t n) { numero(std::uint32_t(n)); }
     void testo(QStringView t)
     {
-        // Written as single bytes until a character needs two.
+        // Single bytes unless a character needs two: told first over the
+        // whole text, then each character narrowed, two plain loops the
+        // compiler runs many characters at a time.
         const qsizetype n = t.size();
-        char *inizio = m_p;
-        numero(std::uint32_t(n) << 1);
-        char *c = m_p;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = t[i].unicode();
-            if (u > 0xFF) {
-                m_p = inizio;
-                numero(std::uint32_t(n) << 1 | 1);
-                std::memcpy(m_p, t.utf16(), size_t(n) * 2);
-                m_p += n * 2;
-                return;
-            }
-            *c++ = char(u);
+        const char16_t *u = t.utf16();
+        char16_t alti = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            alti |= u[i];
+        if (alti > 0xFF) {
+            numero(std::uint32_t(n) << 1 | 1);
+            std::memcpy(m_p, u, size_t(n) * 2);
+            m_p += n * 2;
+            return;
         }
-        m_p = c;
+        numero(std::uint32_t(n) << 1);
+        for (qsizetype i = 0; i < n; ++i)
+            m_p[i] = char(u[i]);
+        m_p += n;
     }
     void parte(RiscontroArchivio::Testo t)
     {
