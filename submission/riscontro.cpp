@@ -1375,6 +1375,25 @@ void senzaZeriInByte(ByteG &b, std::string_view t)
     b.append(t);
 }
 
+// The kinds of records G a stored whole number gives by its digits, and a
+// text by its digits with no leading zero.
+bool perCifre(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    switch (tipo) {
+    case T::Numero3:
+    case T::Anno:
+    case T::Numero2:
+    case T::Numero5:
+    case T::Giorni:
+    case T::Cifre:
+    case T::Conteggio:
+    case T::Zeri2:
+    case T::Zeri10: return true;
+    default: return false;
+    }
+}
+
 // valoreDaArchivioG of the field `colonna` of the current row of `q`, added
 // to `b`: the kinds most fields have straight from the engine's number or
 // plain ASCII bytes, any other through the value as a text.
@@ -1401,16 +1420,9 @@ ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::
             return fatto();
         }
         break;
-    case T::Numero3:
-    case T::Anno:
-    case T::Numero2:
-    case T::Numero5:
-    case T::Giorni:
-    case T::Cifre:
-    case T::Conteggio:
-    case T::Zeri2:
-    case T::Zeri10:
-    case T::Flag:
+    default:
+        if (!perCifre(tipo) && tipo != T::Flag)
+            break;
         if (const std::optional<std::int64_t> n = q.integer(colonna)) {
             if (tipo == T::Flag) {
                 if (*n == 1)
@@ -1421,7 +1433,6 @@ ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::
             return fatto();
         }
         break;
-    default: break;
     }
     const std::optional<QByteArrayView> testo = q.textBytes(colonna);
     if (testo && soloAscii(*testo)) {
@@ -1461,16 +1472,12 @@ ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::
             if (senzaSpazi(t) == "1")
                 b.push_back('1');
             return fatto();
-        case T::Numero3:
-        case T::Anno:
-        case T::Numero2:
-        case T::Numero5:
-        case T::Giorni:
-        case T::Cifre:
-        case T::Conteggio:
-        case T::Zeri2:
-        case T::Zeri10: senzaZeriInByte(b, t); return fatto();
-        default: break;
+        default:
+            if (perCifre(tipo)) {
+                senzaZeriInByte(b, t);
+                return fatto();
+            }
+            break;
         }
     }
     return aggiungiTestoG(b, valoreDaArchivioG(tipo, larghezza, q.field(colonna), nonTroncati));
