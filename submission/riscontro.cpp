@@ -313,12 +313,10 @@ std::int64_t importoInArchivio(const db::Value &v, bool nonTroncati)
     return nonTroncati ? m->cents() : m->floorUnits() * 100;
 }
 
-// A whole number by its digits, as QString::number gives it, formed
-// straight into its text: records G form hundreds of thousands.
-QString cifreDelNumero(std::int64_t n)
+// A whole number by its digits, as QString::number gives it, written
+// backwards from `fine` (24 bytes of room): where they start.
+char *cifreFinoA(char *fine, std::int64_t n)
 {
-    char b[24];
-    char *const fine = b + sizeof b;
     char *p = fine;
     std::uint64_t u = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
     do {
@@ -327,7 +325,15 @@ QString cifreDelNumero(std::int64_t n)
     } while (u != 0);
     if (n < 0)
         *--p = '-';
-    return QString::fromLatin1(p, fine - p);
+    return p;
+}
+
+// The same as a text: records G form hundreds of thousands.
+QString cifreDelNumero(std::int64_t n)
+{
+    char b[24];
+    const char *p = cifreFinoA(b + sizeof b, n);
+    return QString::fromLatin1(p, b + sizeof b - p);
 }
 
 QString importoInChiaro(std::int64_t centesimi)
@@ -972,7 +978,6 @@ struct ValoreAlPosto {
     QString valore;
 };
 using ValoreInColonna = ValoreAlPosto<3>;
-using ValoreInElemento = ValoreAlPosto<8>;
 
 template <size_t N>
 RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreAlPosto<N>> &valori)
@@ -1052,23 +1057,24 @@ public:
     void quanti(size_t n) { numero(std::uint32_t(n)); }
     void testo(QStringView t)
     {
-        // Written as single bytes until a character needs two.
+        // Single bytes unless a character needs two: told first over the
+        // whole text, then each character narrowed, two plain loops the
+        // compiler runs many characters at a time.
         const qsizetype n = t.size();
-        char *inizio = m_p;
-        numero(std::uint32_t(n) << 1);
-        char *c = m_p;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = t[i].unicode();
-            if (u > 0xFF) {
-                m_p = inizio;
-                numero(std::uint32_t(n) << 1 | 1);
-                std::memcpy(m_p, t.utf16(), size_t(n) * 2);
-                m_p += n * 2;
-                return;
-            }
-            *c++ = char(u);
+        const char16_t *u = t.utf16();
+        char16_t alti = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            alti |= u[i];
+        if (alti > 0xFF) {
+            numero(std::uint32_t(n) << 1 | 1);
+            std::memcpy(m_p, u, size_t(n) * 2);
+            m_p += n * 2;
+            return;
         }
-        m_p = c;
+        numero(std::uint32_t(n) << 1);
+        for (qsizetype i = 0; i < n; ++i)
+            m_p[i] = char(u[i]);
+        m_p += n;
     }
     void parte(RiscontroArchivio::Testo t)
     {
@@ -1167,6 +1173,16 @@ using tracciatog::Quando;
 // The fields each table of records G is walked with, after CFP and SEQ:
 // each entry of a layout table by the column of its field among them (-1:
 // none).
+// The fields of a part of a layout of records G (by their place among a
+// table's fields), and those of them where a 0 is written: a row where none
+// holds a value, nor a 0 that is written, gives the part no element.
+constexpr size_t kMassimoCampiG = 256;
+// A set of a table's fields, a bit each.
+using CampiInsieme = std::array<std::uint64_t, kMassimoCampiG / 64>;
+struct ParteG {
+    CampiInsieme campi{}, zeroScritto{};
+};
+
 struct CampiG {
     std::array<QString, 4> campi;   // QUADROLDIP1-4
     std::array<QStringList, 4> nomi;   // the fields after CFP and SEQ
@@ -1179,6 +1195,8 @@ struct CampiG {
     int tuttiPagati = -1, nonPagati = -1;
     std::array<int, 4> collaborazione{};
     std::array<int, 4> quanti{};
+    ParteG parteDB1, parteDB2, parteDC1a, parteDC1b, parteDC3, parteDC4, parteInpdap, parteInail, parteDD;
+    std::array<ParteG, 4> parteDC2;   // each row of section 2
 };
 
 const CampiG &campiG()
@@ -1220,6 +1238,33 @@ const CampiG &campiG()
         for (int k = 0; k < 4; ++k)
             c.collaborazione[size_t(k)] = colonna(t[2], QStringLiteral("LDIP3_%1").arg(84 + k));
         c.dd = colonne(t[3], kDD);
+        const auto aggiungiCampo = [](ParteG &p, int campo, tracciatog::Tipo tipo) {
+            if (campo < 0)
+                return;
+            if (size_t(campo) >= kMassimoCampiG)
+                throw std::out_of_range("campiG");
+            p.campi[size_t(campo) / 64] |= std::uint64_t(1) << (campo % 64);
+            if (lavdip::zeroDi(tipo) == lavdip::Zero::Scritto)
+                p.zeroScritto[size_t(campo) / 64] |= std::uint64_t(1) << (campo % 64);
+        };
+        const auto parte = [&](const std::vector<int> &campi, std::span<const Voce> voci) {
+            ParteG p;
+            for (size_t i = 0; i < voci.size(); ++i)
+                aggiungiCampo(p, campi[i], voci[i].tipo);
+            return p;
+        };
+        c.parteDB1 = parte(c.db1, kDB1);
+        c.parteDB2 = parte(c.db2, kDB2);
+        c.parteDC1a = parte(c.dc1a, kDC1a);
+        c.parteDC1b = parte(c.dc1b, kDC1b);
+        c.parteDC3 = parte(c.dc3, kDC3);
+        c.parteDC4 = parte(c.dc4, kDC4);
+        c.parteInpdap = parte(c.inpdap, kDCInpdap);
+        c.parteInail = parte(c.inail, kDCInail);
+        c.parteDD = parte(c.dd, kDD);
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t i = 0; i < std::size(kDC2); ++i)
+                aggiungiCampo(c.parteDC2[k], c.dc2[k * std::size(kDC2) + i], kDC2[i].tipo);
         for (size_t k = 0; k < 4; ++k) {
             c.campi[k] = QStringLiteral("CFP, SEQ, ") + t[k].join(QStringLiteral(", "));
             c.nomi[k] = t[k];
@@ -1251,40 +1296,238 @@ std::span<const int> colonneDa(int prima, int n)
     return std::span<const int>(colonne).subspan(size_t(prima), size_t(n));
 }
 
+// ---- records G: the archive's values formed as the file's bytes -------------
+
+// The room a declaration's values of records G are formed in, one after the
+// other, kept from declaration to declaration: a run forms hundreds of
+// thousands of them, none a text of its own.
+using ByteG = std::string;
+
+// A value of records G in a ByteG: its bytes as the file's code page has
+// them (none: no element); `utf8` for a text with a character the page
+// lacks, which no file carries (the writer refuses it), kept as UTF-8 so
+// that a message shows it as it is.
+struct ValoreG {
+    int da = 0;
+    int n = 0;
+    bool utf8 = false;
+};
+
+// A text (valoreDaArchivioG's) added to `b` as ValoreG holds it.
+ValoreG aggiungiTestoG(ByteG &b, const QString &t)
+{
+    ValoreG v{int(b.size()), int(t.size()), false};
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (QChar c : t)
+            b.push_back(char(c.unicode()));
+        return v;
+    }
+    if (const std::optional<QByteArray> c = codificaWin1252(t)) {
+        b.append(c->constData(), size_t(c->size()));
+        v.n = int(c->size());
+        return v;
+    }
+    const QByteArray u = t.toUtf8();
+    b.append(u.constData(), size_t(u.size()));
+    v.n = int(u.size());
+    v.utf8 = true;
+    return v;
+}
+
+// Bytes added to `b`.
+ValoreG aggiungiByteG(ByteG &b, std::string_view t)
+{
+    const ValoreG v{int(b.size()), int(t.size()), false};
+    b.append(t);
+    return v;
+}
+
+// A whole number by its digits, as cifreDelNumero writes it, added to `b`.
+void cifreInByte(ByteG &b, std::int64_t n)
+{
+    char c[24];
+    const char *p = cifreFinoA(c + sizeof c, n);
+    b.append(p, size_t(c + sizeof c - p));
+}
+
+std::string_view senzaSpazi(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    return t;
+}
+
+// Plain ASCII in capitals, added to `b`.
+void capitaliInByte(ByteG &b, std::string_view t)
+{
+    for (char c : t)
+        b.push_back(maiuscola(c));
+}
+
+// cifreSenzaZeri of plain ASCII (no width), added to `b`.
+void senzaZeriInByte(ByteG &b, std::string_view t)
+{
+    t = senzaSpazi(t);
+    while (!t.empty() && t.front() == '0')
+        t.remove_prefix(1);
+    b.append(t);
+}
+
+// The kinds of records G a stored whole number gives by its digits, and a
+// text by its digits with no leading zero.
+bool perCifre(tracciatog::Tipo tipo)
+{
+    using T = tracciatog::Tipo;
+    switch (tipo) {
+    case T::Numero3:
+    case T::Anno:
+    case T::Numero2:
+    case T::Numero5:
+    case T::Giorni:
+    case T::Cifre:
+    case T::Conteggio:
+    case T::Zeri2:
+    case T::Zeri10: return true;
+    default: return false;
+    }
+}
+
+// valoreDaArchivioG of the field `colonna` of the current row of `q`, added
+// to `b`: the kinds most fields have straight from the engine's number or
+// plain ASCII bytes, any other through the value as a text.
+ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::Cursor &q, int colonna,
+                      bool nonTroncati)
+{
+    using T = tracciatog::Tipo;
+    const int da = int(b.size());
+    const auto fatto = [&] { return ValoreG{da, int(b.size()) - da, false}; };
+    switch (tipo) {
+    case T::Importo:
+    case T::ImportoConSegno:
+    case T::ImportoArrotondato:
+        // As importoInArchivio reads a number.
+        if (const std::optional<double> x = q.number(colonna)) {
+            const std::optional<Money> m = Money::tryFromDouble(*x);
+            std::int64_t c = 0;
+            if (tipo == T::ImportoArrotondato)
+                c = Money::fromCents((m ? m->cents() : 0) + 50).floorUnits() * 100;
+            else if (m)
+                c = nonTroncati ? m->cents() : m->floorUnits() * 100;
+            if (c != 0)
+                cifreInByte(b, c);
+            return fatto();
+        }
+        break;
+    default:
+        if (!perCifre(tipo) && tipo != T::Flag)
+            break;
+        if (const std::optional<std::int64_t> n = q.integer(colonna)) {
+            if (tipo == T::Flag) {
+                if (*n == 1)
+                    b.push_back('1');
+            } else if (*n != 0) {
+                cifreInByte(b, *n);
+            }
+            return fatto();
+        }
+        break;
+    }
+    const std::optional<QByteArrayView> testo = q.textBytes(colonna);
+    if (testo && soloAscii(*testo)) {
+        const std::string_view t(testo->data(), size_t(testo->size()));
+        switch (tipo) {
+        case T::Testo:
+        case T::Codice: {
+            std::string_view v = senzaSpazi(t);
+            if (larghezza > 0 && v.size() > size_t(larghezza))
+                v = senzaSpazi(v.substr(0, size_t(larghezza)));
+            capitaliInByte(b, v);
+            return fatto();
+        }
+        case T::CodiceFiscale:
+            capitaliInByte(b, senzaSpazi(t).substr(0, size_t(tracciatofile::kLunghezzaValore)));
+            return fatto();
+        case T::Carattere1:
+        case T::Carattere2:
+        case T::Carattere3: {
+            const size_t i = size_t(int(tipo) - int(T::Carattere1));
+            if (i < t.size() && t[i] != ' ')
+                b.push_back(maiuscola(t[i]));
+            return fatto();
+        }
+        case T::Data: {
+            const std::string_view v = senzaSpazi(t);
+            if (v.size() != 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                break;
+            if (v.find_first_not_of('0') != std::string_view::npos) {
+                b.append(v.substr(6, 2));
+                b.append(v.substr(4, 2));
+                b.append(v.substr(0, 4));
+            }
+            return fatto();
+        }
+        case T::Flag:
+            if (senzaSpazi(t) == "1")
+                b.push_back('1');
+            return fatto();
+        default:
+            if (perCifre(tipo)) {
+                senzaZeriInByte(b, t);
+                return fatto();
+            }
+            break;
+        }
+    }
+    return aggiungiTestoG(b, valoreDaArchivioG(tipo, larghezza, q.field(colonna), nonTroncati));
+}
+
 // The current row of a table of records G, its fields (CampiG's, in their
 // order) at the cursor's columns `colonne`: each field's value as the writer
 // forms it, read only when the writer reads it (Null, and a 0 its kind
-// passes over, are none).
+// passes over, are none), formed in `byte`.
 class RigaG {
 public:
     // `tutti`, when given: what each column of the row holds, told already.
-    RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati,
+    RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati, ByteG &byte,
           const db::Cursor::Content *tutti = nullptr)
-        : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati)
+        : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati), m_byte(byte)
     {
         if (colonne.size() > m_contenuti.size())
             throw std::out_of_range("RigaG");
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
-            return;
+        } else {
+            const unsigned n = unsigned(q.columnCount());
+            for (size_t i = 0; i < colonne.size(); ++i) {
+                if (unsigned(colonne[i]) >= n)
+                    throw std::out_of_range("RigaG");
+                m_contenuti[i] = tutti[colonne[i]];
+            }
         }
-        const unsigned n = unsigned(q.columnCount());
-        for (size_t i = 0; i < colonne.size(); ++i) {
-            if (unsigned(colonne[i]) >= n)
-                throw std::out_of_range("RigaG");
-            m_contenuti[i] = tutti[colonne[i]];
-        }
+        insiemi(colonne.size());
+    }
+    // Whether the row gives the part `p` no element: none of its fields
+    // holds a value, nor a 0 it writes. Most parts of most rows.
+    bool senzaValori(const ParteG &p) const
+    {
+        std::uint64_t o = 0;
+        for (size_t w = 0; w < m_pieni.size(); ++w)
+            o |= (m_pieni[w] & p.campi[w]) | (m_zeri[w] & p.zeroScritto[w]);
+        return o == 0;
     }
     // Told from the row's one look, most fields being none, before any
     // value is formed.
-    QString valore(int i, tracciatog::Tipo tipo, int larghezza) const
+    ValoreG valore(int i, tracciatog::Tipo tipo, int larghezza) const
     {
         if (i < 0 || m_contenuti[size_t(i)] == db::Cursor::Content::Null)
-            return QString();
+            return {};
         if (m_contenuti[size_t(i)] == db::Cursor::Content::Zero && lavdip::zeroDi(tipo) != lavdip::Zero::Scritto)
-            return QString();
-        return letto(i, tipo, larghezza);
+            return {};
+        return valoreInByteG(m_byte, tipo, larghezza, m_q, m_colonne[size_t(i)], m_nonTroncati);
     }
+    ByteG &byte() const { return m_byte; }
     // The field as stored; Null for none.
     db::Value campo(int i) const
     {
@@ -1302,15 +1545,39 @@ public:
     }
 
 private:
-    [[gnu::noinline]] QString letto(int i, tracciatog::Tipo tipo, int larghezza) const
-    {
-        return valoreDaArchivioG(tipo, larghezza, m_q.field(m_colonne[size_t(i)]), m_nonTroncati);
-    }
     const db::Cursor &m_q;
     std::span<const int> m_colonne;
     bool m_nonTroncati;
+    ByteG &m_byte;
     // Room for the widest table's fields, kept on the stack: one a row.
-    std::array<db::Cursor::Content, 256> m_contenuti{};
+    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti{};
+    // The fields holding a value, and those holding 0.
+    CampiInsieme m_pieni{}, m_zeri{};
+    // m_pieni and m_zeri of the first `n` fields, the rest being Null: on
+    // a little-endian machine eight told at once, each field's content a
+    // byte (Null 0, Zero 1, Other 2) gathered into a bit of a byte by one
+    // multiplication.
+    void insiemi(size_t n)
+    {
+        static_assert(int(db::Cursor::Content::Null) == 0 && int(db::Cursor::Content::Zero) == 1 &&
+                      int(db::Cursor::Content::Other) == 2 && sizeof(db::Cursor::Content) == 1);
+        if constexpr (kPiccolo) {
+            constexpr std::uint64_t kUno = 0x0101010101010101ull, kRaccogli = 0x0102040810204080ull;
+            for (size_t i = 0; i < n; i += 8) {
+                std::uint64_t otto;
+                std::memcpy(&otto, m_contenuti.data() + i, 8);
+                m_pieni[i / 64] |= ((((otto >> 1) & kUno) * kRaccogli) >> 56) << (i % 64);
+                m_zeri[i / 64] |= (((otto & kUno) * kRaccogli) >> 56) << (i % 64);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                if (m_contenuti[i] == db::Cursor::Content::Other)
+                    m_pieni[i / 64] |= std::uint64_t(1) << (i % 64);
+                else if (m_contenuti[i] == db::Cursor::Content::Zero)
+                    m_zeri[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+        }
+    }
 };
 
 // An element one row of a certification writes, before the certification's
@@ -1323,30 +1590,37 @@ struct ElementoRiga {
     Colonna colonna;
     int scarto = -1;
     Quando quando = Quando::Ogni;
-    QString valore;
+    ValoreG valore;
 };
+// The elements of the rows of a declaration, one row's next to each other,
+// kept from declaration to declaration; a row's are a slice of them.
 using ElementiRiga = std::vector<ElementoRiga>;
+struct FettaG {
+    std::uint32_t da = 0, n = 0;
+};
 
 // Adds to `e` the element of value `v`, when it is one; true when it is.
-bool elemento(ElementiRiga &e, const char *quadro, const Colonna &colonna, QString v, Quando quando = Quando::Ogni,
+bool elemento(ElementiRiga &e, const char *quadro, const Colonna &colonna, ValoreG v, Quando quando = Quando::Ogni,
               int scarto = -1)
 {
-    if (v.isEmpty())
+    if (v.n == 0)
         return false;
-    e.push_back({quadro, colonna, scarto, quando, std::move(v)});
+    e.push_back({quadro, colonna, scarto, quando, v});
     return true;
 }
 
 // The elements of each entry of `voci` the row writes; `scritto` told of each.
 template <typename F>
 void elementiDellaTabella(ElementiRiga &e, const char *quadro, std::span<const tracciatog::Voce> voci,
-                          const std::vector<int> &colonne, const RigaG &r, F &&scritto)
+                          const std::vector<int> &colonne, const ParteG &parte, const RigaG &r, F &&scritto)
 {
+    if (r.senzaValori(parte))
+        return;
     for (size_t i = 0; i < voci.size(); ++i) {
         // Most fields are none: the colonna is formed only for a value.
-        QString v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
-        if (!v.isEmpty()) {
-            elemento(e, quadro, colonnaG(voci[i].colonna), std::move(v), voci[i].quando);
+        const ValoreG v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
+        if (v.n != 0) {
+            elemento(e, quadro, colonnaG(voci[i].colonna), v, voci[i].quando);
             scritto(i);
         }
     }
@@ -1358,9 +1632,9 @@ void elementiDB(ElementiRiga &e, const RigaG &r, int record)
 {
     const CampiG &k = campiG();
     if (record == 1)
-        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, r, [](size_t) {});
+        elementiDellaTabella(e, "DB", tracciatog::kDB1, k.db1, k.parteDB1, r, [](size_t) {});
     else
-        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, r, [](size_t) {});
+        elementiDellaTabella(e, "DB", tracciatog::kDB2, k.db2, k.parteDB2, r, [](size_t) {});
 }
 
 // Quadro DC (QUADROLDIP3): the collaboration amounts in place of the
@@ -1377,25 +1651,28 @@ void elementiDC(ElementiRiga &e, const RigaG &r)
         collaborazione += r.centesimi(i);
     if (collaborazione == 0) {
         bool retribuzione = false;
-        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, r, [&](size_t i) {
+        elementiDellaTabella(e, "DC", kDC1a, k.dc1a, k.parteDC1a, r, [&](size_t i) {
             retribuzione = retribuzione || std::strcmp(kDC1a[i].colonna, "11") == 0 || std::strcmp(kDC1a[i].colonna, "12") == 0;
         });
         if (retribuzione) {
             const db::Value tutti = r.campo(k.tuttiPagati);
             if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
-                elemento(e, "DC", colonnaG(kDCMesi[0].colonna), QStringLiteral("1"));
+                elemento(e, "DC", colonnaG(kDCMesi[0].colonna), aggiungiByteG(r.byte(), "1"));
             } else if (const db::Value nonPagati = r.campo(k.nonPagati); !nonPagati.isNull()) {
                 // The months not paid marked "1", from the months paid ("1").
                 const QString mesi = nonPagati.toText();
-                QString v;
+                char v[12];
                 for (int m = 0; m < 12; ++m)
-                    v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-                elemento(e, "DC", colonnaG(kDCMesi[1].colonna), cifreSenzaZeri(v));
+                    v[m] = m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? '1' : '0';
+                const std::string_view t(v, sizeof v);
+                elemento(e, "DC", colonnaG(kDCMesi[1].colonna), aggiungiByteG(r.byte(), t.substr(std::min(t.find('1'), t.size()))));
             }
         }
-        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, r, nessuno);
+        elementiDellaTabella(e, "DC", kDC1b, k.dc1b, k.parteDC1b, r, nessuno);
         int ultimo = 0;
         for (int riga = 0; riga < 4; ++riga) {
+            if (r.senzaValori(k.parteDC2[size_t(riga)]))
+                continue;
             const int posto = riga == 0 ? 0 : ultimo + 1;
             bool scritta = false;
             for (size_t i = 0; i < std::size(kDC2); ++i)
@@ -1406,12 +1683,12 @@ void elementiDC(ElementiRiga &e, const RigaG &r)
             if (scritta)
                 ultimo = posto;
         }
-        elementiDellaTabella(e, "DC", kDC3, k.dc3, r, nessuno);
+        elementiDellaTabella(e, "DC", kDC3, k.dc3, k.parteDC3, r, nessuno);
     }
-    elementiDellaTabella(e, "DC", kDC4, k.dc4, r, nessuno);
+    elementiDellaTabella(e, "DC", kDC4, k.dc4, k.parteDC4, r, nessuno);
     if (collaborazione == 0)
-        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, r, nessuno);
-    elementiDellaTabella(e, "DC", kDCInail, k.inail, r, nessuno);
+        elementiDellaTabella(e, "DC", kDCInpdap, k.inpdap, k.parteInpdap, r, nessuno);
+    elementiDellaTabella(e, "DC", kDCInail, k.inail, k.parteInail, r, nessuno);
 }
 
 // Quadro DD (QUADROLDIP4), with the payee's first certification only: a box
@@ -1422,6 +1699,9 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
 {
     using namespace tracciatog;
     const CampiG &k = campiG();
+    // No amount, so no box below one euro either.
+    if (r.senzaValori(k.parteDD))
+        return;
     bool gruppi[4] = {false, false, false, false};
     // The last three amounts since the box before, one bit each: below one euro.
     unsigned ultimi = 0;
@@ -1430,7 +1710,7 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
         const Voce &v = kDD[i];
         if (v.tipo == tracciatog::Tipo::SottoUnEuro) {
             if (importi >= 3 && ultimi == 7)
-                elemento(e, "DD", colonnaG(v.colonna), QStringLiteral("1"), Quando::Primo);
+                elemento(e, "DD", colonnaG(v.colonna), aggiungiByteG(r.byte(), "1"), Quando::Primo);
             ultimi = 0;
             importi = 0;
             continue;
@@ -1443,57 +1723,99 @@ void elementiDD(ElementiRiga &e, const RigaG &r)
         if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
             continue;
         // The colonna formed only for a value, as for the other quadri.
-        if (QString valore = r.valore(k.dd[i], v.tipo, v.larghezza); !valore.isEmpty()) {
-            elemento(e, "DD", colonnaG(v.colonna), std::move(valore), Quando::Primo);
+        if (const ValoreG valore = r.valore(k.dd[i], v.tipo, v.larghezza); valore.n != 0) {
+            elemento(e, "DD", colonnaG(v.colonna), valore, Quando::Primo);
             if (v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
         }
     }
 }
 
-// The elements of a row of QUADROLDIP(k + 1).
-ElementiRiga elementiDellaRiga(size_t k, const RigaG &riga)
+// The elements of a row of QUADROLDIP(k + 1), added to `e`: their slice.
+FettaG elementiDellaRiga(ElementiRiga &e, size_t k, const RigaG &riga)
 {
-    ElementiRiga e;
+    const size_t prima = e.size();
     if (k <= 1)
         elementiDB(e, riga, int(k) + 1);
     else if (k == 2)
         elementiDC(e, riga);
     else
         elementiDD(e, riga);
-    return e;
+    return {std::uint32_t(prima), std::uint32_t(e.size() - prima)};
 }
+
+// A value of a module of records G at its code.
+struct ValoreGInElemento {
+    std::array<char, 8> codice;
+    ValoreG valore;
+};
 
 // The payee of a module: its quadro DA, whether it is an heir and the
 // deceased's code of its registry row.
 struct PercipienteG {
-    std::vector<ValoreInElemento> da;
+    std::vector<ValoreGInElemento> da;
     bool erede = false;
-    QString defunto;
+    ValoreG defunto;
 };
 
 // The elements of the rows of the `n`-th certification (from 1) of a
 // payee's module, added to `valori` at their codes: the points carried once
 // for the payee only with its first certification, the codes of another
 // payee only for one that is no heir, an heir's deceased from its registry
-// row when the box is empty.
-void elementiDellaCertificazione(std::vector<ValoreInElemento> &valori, int n, const PercipienteG &p,
-                                 std::initializer_list<const ElementiRiga *> righe)
+// row when the box is empty. `righe`: slices of `elementi`.
+void elementiDellaCertificazione(std::vector<ValoreGInElemento> &valori, int n, const PercipienteG &p,
+                                 const ElementiRiga &elementi, std::initializer_list<std::optional<FettaG>> righe)
 {
     static const Colonna kDefunto = colonnaG("125");
     bool defunto = false;
-    for (const ElementiRiga *r : righe) {
+    for (const std::optional<FettaG> &r : righe) {
         if (!r)
             continue;
-        for (const ElementoRiga &e : *r) {
+        for (const ElementoRiga &e : std::span(elementi).subspan(r->da, r->n)) {
             if ((e.quando == Quando::Primo && n != 1) || (e.quando == Quando::OgniNonErede && p.erede))
                 continue;
             defunto = defunto || (e.quadro[1] == 'B' && e.colonna == kDefunto);
             valori.push_back({codiceG(e.quadro, e.scarto < 0 ? n : 4 * (n - 1) + 1 + e.scarto, e.colonna), e.valore});
         }
     }
-    if (p.erede && !defunto && !p.defunto.isEmpty())
+    if (p.erede && !defunto && p.defunto.n != 0)
         valori.push_back({codiceG("DB", n, kDefunto), p.defunto});
+}
+
+// The values of a module, as valoriDellaRiga writes a row's (each its code,
+// then its value, then kFineValore, in the order of the codes), added to
+// `testi` from their bytes in `byte`.
+RiscontroArchivio::Testo valoriDelModulo(QString &testi, std::vector<ValoreGInElemento> &valori, const ByteG &byte)
+{
+    const auto prima = [](const ValoreGInElemento &a, const ValoreGInElemento &b) { return a.codice < b.codice; };
+    if (!std::is_sorted(valori.begin(), valori.end(), prima))
+        std::stable_sort(valori.begin(), valori.end(), prima);
+    const qsizetype inizio = testi.size();
+    // One character a byte, but for a text kept as UTF-8.
+    const auto bytesDi = [&](const ValoreG &v) { return std::string_view(byte.data() + v.da, size_t(v.n)); };
+    qsizetype n = 0;
+    for (const ValoreGInElemento &v : valori)
+        if (v.valore.n != 0)
+            n += 9 + (v.valore.utf8 ? QString::fromUtf8(bytesDi(v.valore)).size() : v.valore.n);
+    QChar *p = spazio(testi, n);
+    for (const ValoreGInElemento &v : valori) {
+        if (v.valore.n == 0)
+            continue;
+        const std::string_view b = bytesDi(v.valore);
+        p = inLatino(p, QByteArrayView(v.codice.data(), 8));
+        if (v.valore.utf8) {
+            const QString t = QString::fromUtf8(b);
+            std::memcpy(p, t.constData(), size_t(t.size()) * sizeof(QChar));
+            p += t.size();
+        } else {
+            for (char c : b) {
+                const unsigned char u = static_cast<unsigned char>(c);
+                *p++ = u < 0x80 ? QLatin1Char(c) : carattereWin1252(u).value_or(QChar(QChar::ReplacementCharacter));
+            }
+        }
+        *p++ = kFineValore;
+    }
+    return {int(inizio), int(n)};
 }
 
 } // namespace
@@ -1590,7 +1912,14 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
 }
 
 struct RiscontroArchivio::RigheG {
-    std::array<std::unordered_map<std::int64_t, ElementiRiga>, 4> perTabella;
+    // Each row's elements (a slice of `elementi`, their values in `byte`),
+    // by table, with the row id of its certification, in the order handed
+    // (a row handed again holds as last handed).
+    std::array<std::vector<std::pair<std::int64_t, FettaG>>, 4> perTabella;
+    ElementiRiga elementi;
+    ByteG byte;
+    // The values of the module being formed.
+    std::vector<ValoreGInElemento> modulo;
 };
 
 RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_righeG(std::make_unique<RigheG>()), m_db(db)
@@ -1621,8 +1950,8 @@ void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vecto
     if (tabella < 1 || tabella > 4 || colonne.empty())
         return;
     const size_t k = size_t(tabella - 1);
-    const RigaG riga(q, colonne, m_nonTroncati, contenuti);
-    m_righeG->perTabella[k].insert_or_assign(certificazione, elementiDellaRiga(k, riga));
+    const RigaG riga(q, colonne, m_nonTroncati, m_righeG->byte, contenuti);
+    m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
 }
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
@@ -1835,19 +2164,26 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         std::vector<std::int64_t> idDi(tutte.size());
         for (size_t i = 0; i < tutte.size(); ++i)
             idDi[i] = id[ordineLetto[i]];
+        // The rows handed by their certification's row id, the last handed
+        // of each after the others: the writer hands them in its order of
+        // the certifications, most often that of the row ids.
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        for (auto &t : presi)
+            if (!std::is_sorted(t.begin(), t.end(), primaId))
+                std::stable_sort(t.begin(), t.end(), primaId);
         // The elements of the row of QUADROLDIP(k + 1) of the certification
-        // `i` of `tutte`; null when there is none (the writer refuses the
+        // `i` of `tutte`; none when there is none (the writer refuses the
         // certification).
-        const auto rigaDi = [&](size_t k, size_t i) -> const ElementiRiga * {
+        const auto rigaDi = [&](size_t k, size_t i) -> std::optional<FettaG> {
             const std::int64_t certificazione = idDi[i];
-            if (const auto t = presi[k].find(certificazione); t != presi[k].end())
-                return &t->second;
+            const auto t = std::upper_bound(presi[k].begin(), presi[k].end(), std::pair{certificazione, FettaG{}}, primaId);
+            if (t != presi[k].begin() && std::prev(t)->first == certificazione)
+                return std::prev(t)->second;
             db::Cursor &p = selezione(db, campi.perRiga[k], {db::Value(certificazione)});
-            const ElementiRiga *e = nullptr;
-            // The map keeps its elements where they are as it grows.
+            std::optional<FettaG> e;
             if (p.next())
-                e = &(presi[k][certificazione] =
-                          elementiDellaRiga(k, RigaG(p, colonneDa(0, campi.quanti[k]), m_nonTroncati)));
+                e = elementiDellaRiga(m_righeG->elementi, k,
+                                      RigaG(p, colonneDa(0, campi.quanti[k]), m_nonTroncati, m_righeG->byte));
             p.stop();
             return e;
         };
@@ -1878,13 +2214,19 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         // Each module's certifications in the writer's order, by SEQ: the
         // n-th goes under rigo n.
-        std::map<std::pair<int, QString>, std::vector<size_t>> certificazioni;
-        for (size_t i = 0; i < tutte.size(); ++i)
-            certificazioni[{tutte[i].ditta, vista(d.testi, tutte[i].valore).toString()}].push_back(i);
+        // The certifications by company and payee, next to each other.
+        std::vector<size_t> perModulo(tutte.size());
+        for (size_t i = 0; i < perModulo.size(); ++i)
+            perModulo[i] = i;
+        if (!std::is_sorted(tutte.begin(), tutte.end(), minore))
+            std::stable_sort(perModulo.begin(), perModulo.end(),
+                             [&](size_t a, size_t b) { return minore(tutte[a], tutte[b]); });
+        std::vector<size_t> sue;
         // Quadro DA of each module: the payee's registry row of its
         // company's code, each company's rows read once.
         std::map<QString, std::map<QString, PercipienteG>> registri;
-        std::vector<ValoreInElemento> elementi;
+        std::vector<ValoreGInElemento> &elementi = m_righeG->modulo;
+        ByteG &byte = m_righeG->byte;
         for (Riga &r : d.dip) {
             if (d.ditte[r.ditta] == QLatin1String("?"))
                 continue;
@@ -1904,15 +2246,28 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 }();
                 db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
                 constexpr int kTipo = int(std::size(tracciatog::kDA)) + 1;
+                // Most fields of a registry row are none: told in one look.
+                static constexpr std::array<int, std::size(tracciatog::kDA) + 2> kCampiDA = [] {
+                    std::array<int, std::size(tracciatog::kDA) + 2> c{};
+                    for (size_t k = 0; k < c.size(); ++k)
+                        c[k] = int(k) + 1;
+                    return c;
+                }();
+                std::array<db::Cursor::Content, kCampiDA.size()> contenuti{};
+                const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, int colonna) {
+                    if (contenuti[size_t(colonna - 1)] == db::Cursor::Content::Null)
+                        return ValoreG{};
+                    return valoreInByteG(byte, tipo, larghezza, p, colonna, m_nonTroncati);
+                };
                 while (p.next()) {
+                    p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
+                    percipiente.da.reserve(std::size(tracciatog::kDA));
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
                         percipiente.da.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
-                                                  valoreDaArchivioG(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza,
-                                                                    p.field(int(k) + 1), m_nonTroncati)});
+                                                  valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
                     percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
-                    percipiente.defunto =
-                        valoreDaArchivioG(tracciatog::Tipo::CodiceFiscale, 0, p.field(kTipo + 1), m_nonTroncati);
+                    percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
                     g->second.try_emplace(testoInCapitali(p.field(0).toText()), std::move(percipiente));
                 }
                 p.stop();
@@ -1923,13 +2278,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 continue;
             const PercipienteG &percipiente = i->second;
             elementi = percipiente.da;
-            std::vector<size_t> &sue = certificazioni[{r.ditta, chi}];
+            sue.clear();
+            for (auto c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
+                                           [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
+                 c != perModulo.end() && uguale(tutte[*c], r); ++c)
+                sue.push_back(*c);
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
             for (size_t n = 0; n < sue.size(); ++n)
-                elementiDellaCertificazione(elementi, int(n) + 1, percipiente,
+                elementiDellaCertificazione(elementi, int(n) + 1, percipiente, m_righeG->elementi,
                                             {rigaDi(0, sue[n]), rigaDi(1, sue[n]), rigaDi(2, sue[n]),
-                                             n == 0 ? rigaDi(3, sue[n]) : nullptr});
-            r.valori = valoriDellaRiga(d.testi, elementi);
+                                             n == 0 ? rigaDi(3, sue[n]) : std::nullopt});
+            r.valori = valoriDelModulo(d.testi, elementi, byte);
         }
     }
     if (sezioni[4]) {
@@ -1978,6 +2337,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     // What the writer handed served this declaration only.
     for (auto &presi : m_righeG->perTabella)
         presi.clear();
+    m_righeG->elementi.clear();
+    m_righeG->byte.clear();
     // A declaration named twice is held as last read.
     Tenuta &t = m_dichiarazioni[d.cfd];
     if (t.riga == 0)

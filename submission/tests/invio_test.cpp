@@ -1930,6 +1930,18 @@ void collaborazioneESottoUnEuro(kv::test::ArchivioDiProva &a)
     esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_5 = 0.5, LDIP4_6 = 0.4, LDIP4_7 = 0.3 WHERE CODAZI = '001'");
 }
 
+// Payee P1's surname with letters past ASCII, one of them a capital the
+// code page holds where Latin-1 has a control (Š, 8A), and an amount of
+// thirteen digits in cents on its certification.
+const QString kCognomeNonAscii = QStringLiteral("PERR\u00D2 \u0160EBEK");
+
+void valoriGNonAsciiEGrandi(kv::test::ArchivioDiProva &a)
+{
+    a.db().execute(QStringLiteral("UPDATE PERCETTORI SET PERC_1 = ?1 WHERE CFP = ?2"),
+                   {QStringLiteral("perr\u00F2 \u0161ebek"), P1});
+    esegui(a, "UPDATE QUADROLDIP1 SET LDIP1_2 = 12345678901.23 WHERE CODAZI = '001'");
+}
+
 // What the comparison says of a value of records G of payee `percipiente`
 // of the declarant that differs.
 QString valoreG(const QString &percipiente, const char *elemento, const char *dove, const char *archivio,
@@ -2157,6 +2169,21 @@ std::vector<Differenza> differenze()
          {kDichiarazione001, valoreG(P1, "DD001001", "modulo 1", "3", "4")}, valoriGDiOgniTipo},
         {"GDDTestoCambiato", false, elementoCambiato('G', "DD001024", QStringLiteral("H502").leftJustified(16)),
          {kDichiarazione001, valoreG(P1, "DD001024", "modulo 1", "H501", "H502")}, valoriGDiOgniTipo},
+        // A text past ASCII and an amount of thirteen digits in cents, as
+        // the file's code page and the layout carry them.
+        {"GControlloNonAsciiEGrandeImporto", false, nullptr,
+         {el("DA001002", QString::fromLatin1("PERR\xD2 \x8A" "EBEK")), numero("DB001002", "12345678901")},
+         valoriGNonAsciiEGrandi},
+        {"GTestoNonAsciiCambiato", false,
+         elementoCambiato('G', "DA001002", QStringLiteral("PERR\u00D2 SEBEK").leftJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001002 (modulo 1), vale ") + kCognomeNonAscii +
+                                 QStringLiteral(" in archivio e PERR\u00D2 SEBEK nel file")},
+         valoriGNonAsciiEGrandi},
+        {"GImportoGrandeCambiato", false, elementoCambiato('G', "DB001002", QStringLiteral("12345678902").rightJustified(16)),
+         {kDichiarazione001, valoreG(P1, "DB001002", "modulo 1, certificazione 1 del percipiente", "12345678901,00",
+                                     "12345678902,00")},
+         valoriGNonAsciiEGrandi},
         {"GControlloCollaborazioneESottoUnEuro", false, nullptr, {numero("DC001059", "100"), numero("DD001009", "1")},
          collaborazioneESottoUnEuro},
         {"GDCCollaborazioneSpostata", false, elementoCambiato('G', "DC001059", QString(), "DC001011"),
