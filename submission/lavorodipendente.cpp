@@ -49,7 +49,7 @@ struct CampoCorrente {
     {
         return rigo < 0 ? QString()
                         : quadro + padLeftZeros(QString::number(rigo), 3) +
-                              padLeftZeros(voce ? voce->colonna : colonna, 3);
+                              padLeftZeros(voce ? voce->colonna.testo : colonna, 3);
     }
     QString testo() const
     {
@@ -368,6 +368,7 @@ struct ScrittoreLavoroDipendente::Letture {
         // and told Other, so that reading it names it), and what each
         // holds in the current row.
         std::vector<int> colonne;
+        int massima = -1;   // the greatest of them
         std::vector<qsizetype> mancanti;
         std::vector<db::Cursor::Content> contenuti;
         // What the number 0 does for each entry's kind (Campi).
@@ -377,6 +378,7 @@ struct ScrittoreLavoroDipendente::Letture {
         {
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
+                massima = std::max(massima, colonne.back());
                 // An entry with no field (a box below one euro) likewise:
                 // visited in its place, never read.
                 if (campi[size_t(i)].indice < 0 || campi[size_t(i)].nome.isEmpty())
@@ -389,7 +391,7 @@ struct ScrittoreLavoroDipendente::Letture {
         }
         const db::Cursor::Content *leggi(const Riga &riga)
         {
-            riga.contenuti(colonne, contenuti.data());
+            riga.contenuti(colonne, contenuti.data(), massima);
             for (const qsizetype i : mancanti)
                 contenuti[size_t(i)] = db::Cursor::Content::Other;
             return contenuti.data();
@@ -400,7 +402,7 @@ struct ScrittoreLavoroDipendente::Letture {
     size_t prossimo = 0;
     // The fields of DC section 2, row after row, each under its element's
     // column.
-    Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}, {}, {}};
+    Piano sezione2Piano{nullptr, 3, {}, {}, -1, {}, {}, {}, {}};
 };
 
 const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
@@ -437,7 +439,7 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
 
 [[gnu::noinline]] size_t ScrittoreLavoroDipendente::nuovoPiano(std::span<const Voce> voci, int k)
 {
-    Letture::Piano p{voci.data(), k, {}, {}, {}, {}, {}, {}};
+    Letture::Piano p{voci.data(), k, {}, {}, -1, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     std::vector<Tipo> tipi;
     for (const Voce &v : voci) {
@@ -1013,7 +1015,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         }
         lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, kDefunto, scrivi);
         const Letture &l = letture();
-        campo = {l.perc13.nome, s.QuadroCorrente, s.RigoCorrente, defunto.colonna};
+        campo = {l.perc13.nome, s.QuadroCorrente, s.RigoCorrente, defunto.colonna.testo};
         const db::Value dalPercettore = riga(0)[l.perc13];
         lavdip::scriviValore(c, s.RigoCorrente, defunto.colonna, dalPercettore, db2[kDefunto].tipo,
                              db2[kDefunto].larghezza, l.perc13.nome, defunto.catalogo);
@@ -1138,7 +1140,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         // A box below one euro: "1" when its three amounts all lie strictly
         // between 0 and 1 euro.
         const auto casellaSottoUnEuro = [&](const CasellaSottoUnEuro &casella) {
-            const QString &colonna = campiDd[casella.voce].colonna;   // the entry's colonna, as colonnaDi gives it
+            const QString &colonna = campiDd[casella.voce].colonna.testo;   // the entry's colonna, as colonnaDi gives it
             // All three amounts strictly between 0 and 1 euro, in cents.
             int sotto = 0;
             for (size_t k = 0; k < casella.importi; ++k) {

@@ -94,13 +94,13 @@ public:
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);
 
-    // A field a layout entry carries, resolved once per walk: its name and
-    // column code as texts, its column in the table's selection (-1 when
-    // the selection lacks it) and the catalogue entry its values are
-    // checked by (null: none).
+    // A field a layout entry carries, resolved once per walk: its name, its
+    // column code (with the bytes it gives its elements' codes), its column
+    // in the table's selection (-1 when the selection lacks it) and the
+    // catalogue entry its values are checked by (null: none).
     struct CampoVoce {
         QString nome;
-        QString colonna;
+        ColonnaElemento colonna;
         int indice = -1;
         const Campo *catalogo = nullptr;
     };
@@ -154,10 +154,17 @@ public:
         // Whether each field at `colonne` of the selection holds Null, the
         // number 0 or anything else, into `esito`, told without reading the
         // values: most fields of a certification are empty or 0.
-        void contenuti(std::span<const int> colonne, db::Cursor::Content *esito) const
+        // `massima`, when given, is the greatest of `colonne`: one test
+        // then stands for all of them.
+        void contenuti(std::span<const int> colonne, db::Cursor::Content *esito, int massima = -1) const
         {
             if (m_tutti) {
                 const unsigned n = unsigned(m_righe->columnCount());
+                if (massima >= 0 && unsigned(massima) < n) {
+                    for (const int c : colonne)
+                        *esito++ = m_tutti[c];
+                    return;
+                }
                 for (const int c : colonne) {
                     if (unsigned(c) >= n) [[unlikely]]
                         return m_righe->contents(colonne, esito);   // fails as the cursor does

@@ -85,7 +85,7 @@ namespace {
 
 // One writer per value kind: the stored value (never Null here) becomes the
 // text its field writer takes.
-using Scrittura = void (*)(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v,
+using Scrittura = void (*)(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v,
                            int larghezza, const QString &campo);
 
 // The stored text trimmed and cut to `larghezza`, when it is one the
@@ -108,18 +108,18 @@ std::optional<QStringView> stampabile(const db::Value &v, int larghezza, bool co
 // The stored text trimmed, cleaned as the file carries it (testoPulito),
 // and cut to `larghezza` when the layout cuts it there: a cut is listed,
 // never made in silence.
-QString tagliato(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+QString tagliato(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
                  const QString &campo)
 {
     QString valore = trimBlanks(testoPulito(trimmed(v)));
     if (larghezza > 0 && valore.size() > larghezza) {
-        c.segnaTaglio(campo, c.nomeElemento(rigo, colonna), valore, larghezza);
+        c.segnaTaglio(campo, c.nomeElemento(rigo, colonna.testo), valore, larghezza);
         valore = trimBlanks(valore.left(larghezza));
     }
     return valore;
 }
 
-void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+void testo(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
            const QString &campo)
 {
     if (const std::optional<QStringView> t = stampabile(v, larghezza, false)) {
@@ -127,10 +127,10 @@ void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db:
         return;
     }
     QString valore = tagliato(c, rigo, colonna, v, larghezza, campo);
-    c.CAMPOTESTO(rigo, colonna, valore);
+    c.CAMPOTESTO(rigo, colonna.testo, valore);
 }
 
-void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+void codice(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
             const QString &campo)
 {
     if (const std::optional<QStringView> t = stampabile(v, larghezza, true)) {
@@ -138,7 +138,7 @@ void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
         return;
     }
     QString valore = tagliato(c, rigo, colonna, v, larghezza, campo);
-    c.CAMPOTESTOFISSO(rigo, colonna, valore);
+    c.CAMPOTESTOFISSO(rigo, colonna.testo, valore);
 }
 
 // The pieces of the stored value's text joined in the encoder's text to
@@ -160,18 +160,18 @@ void lavoro(Codificatore &c, const QString &testo)
     t.append(testo);
 }
 
-void data(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void data(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = unione(c, v, {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
     lavoro(c, valore);
-    c.CAMPODATA(rigo, colonna, valore);
+    c.CAMPODATA(rigo, colonna.testo, valore);
 }
 
-void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void giornoMese(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = unione(c, v, {{2, 2}, {0, 2}});   // MMDD as DDMM
     lavoro(c, valore);
-    c.CAMPOGIORNOMESE(rigo, colonna, valore);
+    c.CAMPOGIORNOMESE(rigo, colonna.testo, valore);
 }
 
 // A zero amount is never written and leaves no formatted amount, as its
@@ -186,31 +186,31 @@ bool zero(Codificatore &c, Money m)
 
 // The amount of an Importo (CAMPOPOSITIVO) or, `conSegno`, of an
 // ImportoConSegno (CAMPONONZERO).
-void importoDa(Codificatore &c, std::int64_t rigo, const QString &colonna, Money m, int larghezza, bool conSegno)
+void importoDa(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, Money m, int larghezza, bool conSegno)
 {
     if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, conSegno))
         return;
     c.CALCIMPORTI(m, larghezza);
     if (conSegno)
-        c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
+        c.CAMPONONZERO(rigo, colonna.testo, c.importoDaScrivere());
     else
-        c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
+        c.CAMPOPOSITIVO(rigo, colonna.testo, c.importoDaScrivere());
 }
 
-void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+void importo(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
              const QString &campo)
 {
     importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, false);
 }
 
-void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+void importoConSegno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
                      const QString &campo)
 {
     importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, true);
 }
 
 // Whole units, halves up; with two decimals the whole units in that form.
-void importoArrotondato(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+void importoArrotondato(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
                         const QString &campo)
 {
     const std::int64_t unita = arrotondato(importoDi(v, campo));
@@ -223,94 +223,94 @@ void importoArrotondato(Codificatore &c, std::int64_t rigo, const QString &colon
     } else {
         valore = QString::number(unita);
     }
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void aliquota(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void aliquota(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = v.toText();
-    c.CAMPOIMPORTO(rigo, colonna, valore);
+    c.CAMPOIMPORTO(rigo, colonna.testo, valore);
 }
 
-void numero3(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void numero3(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI3(rigo, colonna, valore);
+    c.CAMPOZERI3(rigo, colonna.testo, valore);
 }
 
-void anno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void anno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
-    c.CAMPOANNO(rigo, colonna, valore);
+    c.CAMPOANNO(rigo, colonna.testo, valore);
 }
 
-void numero2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI2(rigo, colonna, valore);
+    c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
-void numero5(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI5(rigo, colonna, valore);
+    c.CAMPOZERI5(rigo, colonna.testo, valore);
 }
 
-void giorni(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void giorni(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
-    c.soloCifreNelCampo(rigo, colonna, valore);
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.soloCifreNelCampo(rigo, colonna.testo, valore);
+    c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void flag(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void flag(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     if (trimmed(v) != QLatin1String("1"))
         return;
     QString valore = QStringLiteral("1");
-    c.CAMPONUMERO(rigo, colonna, valore);
+    c.CAMPONUMERO(rigo, colonna.testo, valore);
 }
 
-void cifra(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void cifra(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     const QString t = trimmed(v);
-    c.soloCifreNelCampo(rigo, colonna, t);
+    c.soloCifreNelCampo(rigo, colonna.testo, t);
     QString valore = t.isEmpty() ? QStringLiteral("0") : t.right(1);
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
 // The digits as typed ("05" stays "05"), and counts as plain digits.
-void cifre(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void cifre(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = trimmed(v);
-    c.soloCifreNelCampo(rigo, colonna, valore);
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.soloCifreNelCampo(rigo, colonna.testo, valore);
+    c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void anniMesi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void anniMesi(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    c.soloCifreNelCampo(rigo, colonna, trimmed(v));
+    c.soloCifreNelCampo(rigo, colonna.testo, trimmed(v));
     QString valore = (QStringLiteral("00") + trimmed(v)).right(2);
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void zeri2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void zeri2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = trimmed(v);
-    c.CAMPOZERI2(rigo, colonna, valore);
+    c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
-void zeri10(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void zeri10(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = trimmed(v);
-    c.CAMPOZERI10(rigo, colonna, valore);
+    c.CAMPOZERI10(rigo, colonna.testo, valore);
 }
 
 template <int k>
-void carattere(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+void carattere(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = v.toText().mid(k, 1);
-    c.CAMPOTESTO(rigo, colonna, valore);
+    c.CAMPOTESTO(rigo, colonna.testo, valore);
 }
 
 Scrittura scritturaDi(Tipo tipo)
@@ -370,7 +370,7 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
     return scrivi(c, rigo, colonna, v, tipo, larghezza, campo, campo.isEmpty() ? nullptr : campoDaControllare(campo));
 }
 
-bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
+bool scriviValore(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, Tipo tipo,
                   int larghezza, const QString &campo, const Campo *catalogo)
 {
     const Scrittura scrittura = scritturaDi(tipo);
@@ -386,7 +386,7 @@ bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, co
     return c.lunghezzaRecordCorrente() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 
-bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, double numero, Tipo tipo, int larghezza)
+bool scriviImporto(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, double numero, Tipo tipo, int larghezza)
 {
     const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;
@@ -394,7 +394,7 @@ bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, d
     // refused there (the caller names its field).
     if (oltreIlCentesimo(numero)) [[unlikely]] {
         const QString elemento =
-            c.stato().QuadroCorrente + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+            c.stato().QuadroCorrente + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna.testo, 3);
         throw ErroreCodifica(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(QString::number(numero, 'g', 17), elemento),
                              elemento);
     }

@@ -81,13 +81,13 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
 // scrivi() of a value that is neither Null nor a zero its kind passes over,
 // for a field whose catalogue entry was found once (campoDaControllare of
 // `campo`).
-bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
+bool scriviValore(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, Tipo tipo,
                   int larghezza, const QString &campo, const Campo *catalogo);
 // scriviValore() of an amount (kind Importo or ImportoConSegno, a field
 // with no catalogue entry) the archive holds as the number `numero` (a
 // whole number as its double): formed from the number in hand, with no
 // Value and no text.
-bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, double numero, Tipo tipo,
+bool scriviImporto(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, double numero, Tipo tipo,
                    int larghezza);
 // Whether a field of kind `tipo` holding `contenuto` is passed over
 // unwritten: Null always, the number 0 (exactly, -0 too) when its kind
