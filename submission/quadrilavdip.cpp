@@ -3,6 +3,7 @@
 #include "scritturacomune.h"
 #include "platform/ascii.h"
 #include "shared/centesimi.h"
+#include "shared/controllovalori.h"
 #include "shared/numbers.h"
 
 #include <charconv>
@@ -160,10 +161,26 @@ void lavoro(Codificatore &c, const QString &testo)
     t.append(testo);
 }
 
+// The digits `cifre` (printable ASCII, at most 16) as the number writers
+// put them in an element: right-aligned after blanks.
+void cifreAllineate(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, QStringView cifre)
+{
+    std::array<char16_t, kLunghezzaValore> elemento;
+    std::fill(elemento.begin(), elemento.end() - cifre.size(), u' ');
+    std::copy(cifre.utf16(), cifre.utf16() + cifre.size(), elemento.end() - cifre.size());
+    c.testoStampabile(rigo, colonna, QStringView(elemento.data(), elemento.size()));
+}
+
 void data(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
     QString &valore = unione(c, v, {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
     lavoro(c, valore);
+    // A real date (as nearly all are) is eight digits, never all zeros: the
+    // date writer would pass it and write it as a number, as here.
+    if (dataGiornoPrimaValida(valore)) {
+        cifreAllineate(c, rigo, colonna, valore);
+        return;
+    }
     c.CAMPODATA(rigo, colonna.testo, valore);
 }
 
@@ -232,8 +249,32 @@ void aliquota(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna
     c.CAMPOIMPORTO(rigo, colonna.testo, valore);
 }
 
+// A whole number stored as one, from 1 to the largest of `zeri` digits (as
+// nearly all codes of digits are), as the writer of such a code puts it:
+// its digits after zeros to `zeri` places, right-aligned. False, having
+// written nothing, for any other value, which goes that writer's way.
+template <int zeri>
+bool numeroConZeri(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v)
+{
+    static_assert(zeri >= 1 && zeri <= 9);
+    const std::int64_t *n = std::get_if<std::int64_t>(&v.raw());
+    std::int64_t limite = 1;
+    for (int i = 0; i < zeri; ++i)
+        limite *= 10;
+    if (!n || *n <= 0 || *n >= limite)
+        return false;
+    std::array<char16_t, zeri> cifre;
+    std::int64_t resto = *n;
+    for (int i = zeri - 1; i >= 0; --i, resto /= 10)
+        cifre[size_t(i)] = char16_t(u'0' + resto % 10);
+    cifreAllineate(c, rigo, colonna, QStringView(cifre.data(), cifre.size()));
+    return true;
+}
+
 void numero3(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
+    if (numeroConZeri<3>(c, rigo, colonna, v))
+        return;
     QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI3(rigo, colonna.testo, valore);
 }
@@ -246,12 +287,16 @@ void anno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, co
 
 void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
+    if (numeroConZeri<2>(c, rigo, colonna, v))
+        return;
     QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
 void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
+    if (numeroConZeri<5>(c, rigo, colonna, v))
+        return;
     QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI5(rigo, colonna.testo, valore);
 }

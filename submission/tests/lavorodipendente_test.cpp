@@ -649,6 +649,66 @@ TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
     EXPECT_GT(cambiati, 5);
 }
 
+// A code of digits stored as a whole number is written exactly as the same
+// digits stored as text, and a date exactly as the date writer writes its
+// day, month and year: the same element or none, the same refusal, the
+// same work text. Seeded random values, in and out of each kind's range.
+TEST(QuadriLavoroDipendente, NumeriEDateComeIlLoroTesto)
+{
+    struct Esito {
+        bool scritto = false;
+        int errore = 0;
+        QString record;
+        QString lavoro;
+        bool operator==(const Esito &) const = default;
+    };
+    const auto esito = [](const std::function<bool(CodificaDB &)> &scrivi) {
+        CodificaDB db;
+        Esito e;
+        try {
+            e.scritto = scrivi(db);
+        } catch (const ErroreCodifica &x) {
+            e.errore = x.numero();
+        }
+        e.record = db.c.RecordCorrente();
+        e.lavoro = db.s.TestoLavoro;
+        return e;
+    };
+    std::mt19937 caso(93);
+    std::vector<std::int64_t> numeri{-1, 1, 9, 10, 99, 100, 999, 1000, 9999, 99999, 100000, 123456789};
+    for (int i = 0; i < 200; ++i)
+        numeri.push_back(std::uniform_int_distribution<std::int64_t>(-50, 200000)(caso));
+    for (const lavdip::Tipo tipo : {lavdip::Tipo::Numero2, lavdip::Tipo::Numero3, lavdip::Tipo::Numero5}) {
+        for (const std::int64_t n : numeri) {
+            const auto scrivi = [&](const db::Value &v) {
+                return [&, v](CodificaDB &db) { return lavdip::scrivi(db.c, 3, QStringLiteral("7"), v, tipo, 11, QString()); };
+            };
+            EXPECT_EQ(esito(scrivi(db::Value(n))), esito(scrivi(db::Value(QString::number(n)))))
+                << "tipo " << int(tipo) << " valore " << n;
+        }
+    }
+    std::vector<QString> date{QStringLiteral("00000000"), QStringLiteral("20020229"), QStringLiteral("20000229"),
+                              QStringLiteral("20021231"), QStringLiteral("2002123"), QStringLiteral("2002123A")};
+    for (int i = 0; i < 300; ++i)
+        date.push_back(QStringLiteral("%1%2%3")
+                           .arg(std::uniform_int_distribution<int>(1990, 2010)(caso))
+                           .arg(std::uniform_int_distribution<int>(0, 13)(caso), 2, 10, QLatin1Char('0'))
+                           .arg(std::uniform_int_distribution<int>(0, 32)(caso), 2, 10, QLatin1Char('0')));
+    for (const QString &aaaammgg : date) {
+        const Esito data = esito([&](CodificaDB &db) {
+            return lavdip::scrivi(db.c, 3, QStringLiteral("7"), db::Value(aaaammgg), lavdip::Tipo::Data, 11, QString());
+        });
+        const Esito scrittore = esito([&](CodificaDB &db) {
+            QString ggmmaaaa = aaaammgg.mid(6, 2) + aaaammgg.mid(4, 2) + aaaammgg.left(4);
+            db.s.TestoLavoro = ggmmaaaa;
+            const qsizetype prima = db.c.lunghezzaRecordCorrente();
+            db.c.CAMPODATA(3, QStringLiteral("7"), ggmmaaaa);
+            return db.c.lunghezzaRecordCorrente() != prima;
+        });
+        EXPECT_EQ(data, scrittore) << aaaammgg.toStdString();
+    }
+}
+
 // The entries of a layout table visited for writing are those passatoOltre
 // does not pass over, in order, among the active ones only; the formatted
 // amount is cleared by the zeros passed over just as one entry at a time
