@@ -337,7 +337,6 @@ struct ScrittoreLavoroDipendente::Tabella {
     // What each column of the row found holds, told once for the row: the
     // writers and the comparison both look at nearly every field.
     std::vector<db::Cursor::Content> contenuti;
-    std::vector<int> tutte;   // 0, 1, ... one for each column
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
@@ -692,11 +691,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.colonnaSeq = k == 0 ? -1 : t.righe->columnIndex(QStringLiteral("SEQ"));
             t.riscontroRighe = RiscontroArchivio::colonneDelCursoreG(k, *t.righe);
             t.riscontroRicerca = RiscontroArchivio::colonneDelCursoreG(k, *t.ricerca);
-            // Both selections read the same fields.
-            t.tutte.resize(size_t(t.righe->columnCount()));
-            for (size_t i = 0; i < t.tutte.size(); ++i)
-                t.tutte[i] = int(i);
-            t.contenuti.resize(t.tutte.size());
+            // Both selections read the same fields; the row found by
+            // either has its every field told into `contenuti`.
+            t.contenuti.resize(size_t(std::max(t.righe->columnCount(), t.ricerca->columnCount())));
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
@@ -796,7 +793,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             }
             trovate = trovate && trovata;
             if (trovata) {
-                trovata->contents(t.tutte, t.contenuti.data());
+                trovata->contents(t.contenuti.data());
                 // The comparison takes the row as read here, not reading it
                 // again, under the row id of the certification's first record
                 // (the row id, KV_TROVATA, leads every selection).
