@@ -18,6 +18,19 @@ QString trimmed(const db::Value &v)
     return trimBlanks(v.toText());
 }
 
+// The value's text without the blanks around it, in the encoder's text to
+// write: its room serves every value, so that a field writer leaving it
+// holding the text written takes no new room for it.
+QString &rifilato(Codificatore &c, const db::Value &v)
+{
+    QString &t = c.testoDaScrivere();
+    if (const QString *testo = std::get_if<QString>(&v.raw()))
+        t.append(trimBlanks(QStringView(*testo)));
+    else
+        t.append(trimmed(v));
+    return t;
+}
+
 // A number field's value as its writer checks it: a stored whole number
 // its own digits, a text trimmed as it stands ("0" when blank), so that a
 // text holding anything but digits is refused by the writer, never read as
@@ -32,10 +45,7 @@ QString &numeroIniziale(Codificatore &c, const db::Value &v)
         t.append(QLatin1StringView(cifre, fine - cifre));
         return t;
     }
-    if (const QString *testo = std::get_if<QString>(&v.raw()))
-        t.append(trimBlanks(QStringView(*testo)));
-    else
-        t.append(trimmed(v));
+    rifilato(c, v);
     if (t.isEmpty())
         t.append(QLatin1Char('0'));
     return t;
@@ -233,19 +243,25 @@ void importoArrotondato(Codificatore &c, std::int64_t rigo, const ColonnaElement
     const std::int64_t unita = arrotondato(importoDi(v, campo));
     if (zero(c, Money::fromCents(unita * 100)))
         return;
-    QString valore;
+    QString &valore = c.testoDaScrivere();
     if (c.stato().FlagNonTroncati == 1) {
         c.CALCIMPORTI(Money::fromCents(unita * 100), larghezza > 0 ? larghezza : 11);
-        valore = c.stato().ImportoFormattato;
+        valore.append(c.stato().ImportoFormattato);
     } else {
-        valore = QString::number(unita);
+        char cifre[24];
+        const char *fine = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr;
+        valore.append(QLatin1StringView(cifre, fine - cifre));
     }
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
 void aliquota(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = v.toText();
+    QString &valore = c.testoDaScrivere();
+    if (const QString *testo = std::get_if<QString>(&v.raw()))
+        valore.append(*testo);
+    else
+        valore.append(v.toText());
     c.CAMPOIMPORTO(rigo, colonna.testo, valore);
 }
 
@@ -310,51 +326,66 @@ void giorni(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, 
 
 void flag(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    if (trimmed(v) != QLatin1String("1"))
+    QString &valore = rifilato(c, v);
+    if (valore != QLatin1String("1"))
         return;
-    QString valore = QStringLiteral("1");
     c.CAMPONUMERO(rigo, colonna.testo, valore);
 }
 
 void cifra(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    const QString t = trimmed(v);
-    c.soloCifreNelCampo(rigo, colonna.testo, t);
-    QString valore = t.isEmpty() ? QStringLiteral("0") : t.right(1);
+    QString &valore = rifilato(c, v);
+    c.soloCifreNelCampo(rigo, colonna.testo, valore);
+    // Its last digit, "0" when blank.
+    if (valore.isEmpty())
+        valore.append(QLatin1Char('0'));
+    else
+        valore.remove(0, valore.size() - 1);
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
 // The digits as typed ("05" stays "05"), and counts as plain digits.
 void cifre(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = trimmed(v);
+    QString &valore = rifilato(c, v);
     c.soloCifreNelCampo(rigo, colonna.testo, valore);
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
 void anniMesi(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    c.soloCifreNelCampo(rigo, colonna.testo, trimmed(v));
-    QString valore = (QStringLiteral("00") + trimmed(v)).right(2);
+    QString &valore = rifilato(c, v);
+    c.soloCifreNelCampo(rigo, colonna.testo, valore);
+    // Its last two digits, zeros before one or none.
+    if (valore.size() >= 2)
+        valore.remove(0, valore.size() - 2);
+    else
+        valore.insert(0, QLatin1StringView("00", 2 - valore.size()));
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
 void zeri2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = trimmed(v);
+    QString &valore = rifilato(c, v);
     c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
 void zeri10(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = trimmed(v);
+    QString &valore = rifilato(c, v);
     c.CAMPOZERI10(rigo, colonna.testo, valore);
 }
 
 template <int k>
 void carattere(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = v.toText().mid(k, 1);
+    // The character at k, none past the text's end.
+    QString &valore = c.testoDaScrivere();
+    const QString *proprio = std::get_if<QString>(&v.raw());
+    const QString altro = proprio ? QString() : v.toText();
+    const QString &testo = proprio ? *proprio : altro;
+    if (k < testo.size())
+        valore.append(testo.at(k));
     c.CAMPOTESTO(rigo, colonna.testo, valore);
 }
 

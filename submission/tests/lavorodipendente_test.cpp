@@ -709,6 +709,68 @@ TEST(QuadriLavoroDipendente, NumeriEDateComeIlLoroTesto)
     }
 }
 
+// The kinds that take a part of what is typed write that part: a digit box
+// its last digit, years or months their last two digits (a zero before one),
+// a mark only "1", a character box the character at its place, a code of
+// digits its digits after zeros to its places, an amount rounded to whole
+// units halves up; blanks around the value are no part of it, a letter in
+// a box of digits is refused (13), and what is 0 or empty writes nothing.
+TEST(QuadriLavoroDipendente, LeCaselleScrivonoLaParteDelValoreCheIlTracciatoPrende)
+{
+    using T = lavdip::Tipo;
+    struct Caso {
+        T tipo;
+        db::Value valore;
+        const char *elemento;   // the element's 16 positions; null: none written
+        int errore = 0;
+    };
+    const Caso casi[] = {
+        {T::Cifra, QStringLiteral("7"), "               7"},
+        {T::Cifra, QStringLiteral(" 12 "), "               2"},
+        {T::Cifra, QStringLiteral("  "), nullptr},
+        {T::Cifra, QStringLiteral("1A"), nullptr, 13},
+        {T::AnniMesi, QStringLiteral("5"), "              05"},
+        {T::AnniMesi, QStringLiteral("123"), "              23"},
+        {T::AnniMesi, QStringLiteral(" 11"), "              11"},
+        {T::AnniMesi, QStringLiteral(""), nullptr},
+        {T::AnniMesi, QStringLiteral("X"), nullptr, 13},
+        {T::Cifre, QStringLiteral("05"), "              05"},
+        {T::Cifre, QStringLiteral(" 120 "), "             120"},
+        {T::Cifre, QStringLiteral("1 2"), nullptr, 13},
+        {T::Flag, QStringLiteral("1"), "               1"},
+        {T::Flag, QStringLiteral(" 1 "), "               1"},
+        {T::Flag, QStringLiteral("2"), nullptr},
+        {T::Flag, QStringLiteral(""), nullptr},
+        {T::Carattere1, QStringLiteral("ABC"), "A               "},
+        {T::Carattere2, QStringLiteral("ABC"), "B               "},
+        {T::Carattere3, QStringLiteral("AB"), nullptr},
+        {T::Zeri2, QStringLiteral("7"), "              07"},
+        {T::Zeri2, QStringLiteral(" 07 "), "              07"},
+        {T::Zeri10, QStringLiteral("123"), "      0000000123"},
+        {T::ImportoArrotondato, db::Value(12.5), "              13"},
+        {T::ImportoArrotondato, QStringLiteral("1234,49"), "            1234"},
+        {T::ImportoArrotondato, QStringLiteral("0,49"), nullptr},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(testing::Message() << "tipo " << int(caso.tipo) << " valore '" << caso.valore.toText().toStdString()
+                                        << "'");
+        CodificaDB db;
+        int errore = 0;
+        try {
+            lavdip::scrivi(db.c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
+        } catch (const ErroreCodifica &e) {
+            errore = e.numero();
+        }
+        EXPECT_EQ(errore, caso.errore);
+        const QString elementi = db.c.RecordCorrente().mid(kLunghezzaTesta);
+        if (!caso.elemento) {
+            EXPECT_TRUE(elementi.isEmpty()) << elementi.toStdString();
+            continue;
+        }
+        EXPECT_EQ(elementi, QStringLiteral("DB003007") + QLatin1String(caso.elemento));
+    }
+}
+
 // The entries of a layout table visited for writing are those passatoOltre
 // does not pass over, in order, among the active ones only; the formatted
 // amount is cleared by the zeros passed over just as one entry at a time
