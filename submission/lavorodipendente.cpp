@@ -97,7 +97,7 @@ QString colonnaDi(const char *c)
 // not pass over: the value is read only then.
 // The field `campo` names for a failure is set only then: passing a field
 // over cannot fail, and most fields of a certification are passed over.
-[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo,
+[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo, scrittura::Accettati *accettati,
                                         const ScrittoreLavoroDipendente::Riga &riga,
                                         const ScrittoreLavoroDipendente::CampoVoce &cv, lavdip::Tipo tipo,
                                         int larghezza, std::int64_t rigo)
@@ -115,7 +115,8 @@ QString colonnaDi(const char *c)
         if (const std::optional<double> numero = riga.numero(cv))
             return lavdip::scriviImporto(c, rigo, cv.colonna, *numero, tipo, larghezza);
     thread_local QString testo;
-    return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo);
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo, accettati,
+                                &cv);
 }
 
 // No entry of DD that waits on a group is an amount or a box below one
@@ -618,6 +619,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     s.TipoRecord = QStringLiteral("G");
     s.PercipienteCorrente.clear();
     s.UltimoCfs.clear();
+    m_accettati = std::make_unique<scrittura::Accettati>();
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
@@ -952,7 +954,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             const std::span<const Voce> da = lavdip::tabellaDA();
             const Campi f = campi(da, 0);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, da.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(), rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
             });
         }
         s.QuadroCorrente = QStringLiteral("DB");
@@ -977,7 +979,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviCampoLetto(c, campo, r1, f.campi[i], v.tipo, v.larghezza, rigo);
+            scriviCampoLetto(c, campo, m_accettati.get(), r1, f.campi[i], v.tipo, v.larghezza, rigo);
         });
     });
 }
@@ -994,7 +996,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
         const Campi f = campi(db2, 2);
         const auto scrivi = [&](size_t i) {
-            scriviCampoLetto(c, campo, r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
+            scriviCampoLetto(c, campo, m_accettati.get(), r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
         };
         // An heir always carries its deceased: a certification whose box
         // is left empty names the deceased of the heir's registry row
@@ -1036,7 +1038,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto scriviTabella = [&](std::span<const Voce> voci) {
             const Campi f = campi(voci, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, voci.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(), r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
             });
         };
         // A Null counts as 0 in the collaboration test; Null and the number
@@ -1062,7 +1064,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             const Campi f = campi(sezione1a, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, sezione1a.size(), [&](size_t i) {
                 const Voce &v = sezione1a[i];
-                const bool scritto = scriviCampoLetto(c, campo, r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
+                const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(), r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
                 if (scritto && (i == kPaga1 || i == kPaga2))
                     retribuzione = true;
             });
@@ -1103,7 +1105,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 bool scritta = false;
                 lavdip::perOgniScritto(c, contenutiSezione2 + da, piano.zeroScritto.data() + da, piano.zeroAzzera.data() + da,
                                nullptr, sezione2.size(), [&](size_t i) {
-                    scritta = scriviCampoLetto(c, campo, r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
+                    scritta = scriviCampoLetto(c, campo, m_accettati.get(), r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
                 });
                 if (scritta)
                     RIGODC = rigo;
@@ -1172,7 +1174,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             const Voce &v = dd[i];
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 return;
-            const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+            const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(), r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
         });

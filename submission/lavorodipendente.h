@@ -49,6 +49,10 @@ struct Voce;
 
 namespace kv::invio {
 
+namespace scrittura {
+class Accettati;
+}
+
 class ScrittoreLavoroDipendente {
 public:
     ScrittoreLavoroDipendente();
@@ -89,6 +93,9 @@ public:
     // The row ids of the payee's first certification in QUADROLDIP1 and
     // QUADROLDIP4, and the check of a later one against it.
     std::array<db::Value, 2> m_primaCertificazione;
+    // The value each field's check last accepted in the walk: the same value
+    // again for the same field is not checked again.
+    std::unique_ptr<scrittura::Accettati> m_accettati;
     void controllaUnaVoltaPerPercipiente(Codificatore &c, const QString &azienda);
 
     // The fixed texts of the quadro writers' failures.

@@ -447,14 +447,18 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
 }
 
 bool scriviValore(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, Tipo tipo,
-                  int larghezza, const QString &campo, const Campo *catalogo)
+                  int larghezza, const QString &campo, const Campo *catalogo, scrittura::Accettati *accettati,
+                  const void *voce)
 {
     const Scrittura scrittura = scritturaDi(tipo);
     if (!scrittura)
         return false;
     // The value is one its entry box takes, or nothing is written.
-    if (catalogo)
+    if (catalogo && !(accettati && accettati->gia(voce, v))) {
         controllaValore(catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
+        if (accettati)
+            accettati->accettato(v);
+    }
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

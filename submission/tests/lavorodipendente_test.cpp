@@ -1105,6 +1105,32 @@ TEST(GruppiLavoroDipendente, RighiDellaSezione2)
     EXPECT_EQ(g.codici(QStringLiteral("DC")), (QStringList{"DC001059", "DC005028", "DC005031"}));
 }
 
+// A value its field's check accepted for one certification is not checked
+// again when a later one holds the same, but any other value is: a later
+// certification's value that the check refuses stops the writing, whatever
+// the ones before held.
+TEST(GruppiLavoroDipendente, OgniValoreDiversoDiOgniCertificazioneEControllato)
+{
+    const QString valido = QStringLiteral("FGLXXX90A01H501X");
+    for (const char *rifiutato : {"", "ABC", "FGLXXX90A01H501"}) {
+        SCOPED_TRACE(rifiutato);
+        Fixture f;
+        f.percettore(AZ, CFPA, QStringLiteral("D"));
+        f.propria(CFPA, 1, {{"LDIP1_63", valido}});
+        f.propria(CFPA, 2, {{"LDIP1_63", valido}});
+        f.propria(CFPA, 3, {{"LDIP1_63", *rifiutato ? QString::fromLatin1(rifiutato) : valido}});
+        try {
+            f.genera();
+            EXPECT_FALSE(*rifiutato) << "nessun errore";
+            EXPECT_EQ(f.codici(QStringLiteral("DB")).filter(QStringLiteral("032")).size(), 3);
+        } catch (const ErroreScrittore &e) {
+            EXPECT_TRUE(*rifiutato) << e.descrizione.toStdString();
+            EXPECT_EQ(e.numero, ErrValoreNonAmmesso);
+            EXPECT_TRUE(e.descrizione.contains(QString::fromLatin1(rifiutato))) << e.descrizione.toStdString();
+        }
+    }
+}
+
 // A payee's type is one of the box's codes (D, E, C, X) in either case,
 // whatever blanks surround it, or blanks alone: any other stops the
 // writing, named in capitals, however the archive stores it. (A type of
