@@ -550,7 +550,8 @@ public:
     // were formed rather than read back from the text. False, having done
     // nothing, for an amount with two decimals (FlagNonTroncati) or with
     // more digits than a plain reading takes: those go the general way.
-    bool scriviImportoIntero(std::int64_t rigo, const ColonnaElemento &colonna, Money importo, int nspace, bool conSegno);
+    bool scriviImportoIntero(std::int64_t rigo, const ColonnaElemento &colonna, Money importo, int nspace,
+                             bool conSegno);
 
 private:
     // The field code of an element as the record holds it: the common code

@@ -954,7 +954,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             const std::span<const Voce> da = lavdip::tabellaDA();
             const Campi f = campi(da, 0);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, da.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, m_accettati.get(), rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(),
+                                 rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
             });
         }
         s.QuadroCorrente = QStringLiteral("DB");
@@ -996,7 +997,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
         const Campi f = campi(db2, 2);
         const auto scrivi = [&](size_t i) {
-            scriviCampoLetto(c, campo, m_accettati.get(), r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
+            scriviCampoLetto(c, campo, m_accettati.get(),
+                             r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
         };
         // An heir always carries its deceased: a certification whose box
         // is left empty names the deceased of the heir's registry row
@@ -1038,7 +1040,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto scriviTabella = [&](std::span<const Voce> voci) {
             const Campi f = campi(voci, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, voci.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, m_accettati.get(), r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(),
+                                 r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
             });
         };
         // A Null counts as 0 in the collaboration test; Null and the number
@@ -1064,7 +1067,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             const Campi f = campi(sezione1a, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, sezione1a.size(), [&](size_t i) {
                 const Voce &v = sezione1a[i];
-                const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(), r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
+                const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(),
+                                                      r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
                 if (scritto && (i == kPaga1 || i == kPaga2))
                     retribuzione = true;
             });
@@ -1105,7 +1109,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 bool scritta = false;
                 lavdip::perOgniScritto(c, contenutiSezione2 + da, piano.zeroScritto.data() + da, piano.zeroAzzera.data() + da,
                                nullptr, sezione2.size(), [&](size_t i) {
-                    scritta = scriviCampoLetto(c, campo, m_accettati.get(), r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
+                    scritta = scriviCampoLetto(c, campo, m_accettati.get(),
+                                               r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
                 });
                 if (scritta)
                     RIGODC = rigo;
@@ -1139,7 +1144,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         // A box below one euro: "1" when its three amounts all lie strictly
         // between 0 and 1 euro.
         const auto casellaSottoUnEuro = [&](const CasellaSottoUnEuro &casella) {
-            const QString &colonna = campiDd[casella.voce].colonna.testo;   // the entry's colonna, as colonnaDi gives it
+            // The entry's colonna, as colonnaDi gives it.
+            const QString &colonna = campiDd[casella.voce].colonna.testo;
             // All three amounts strictly between 0 and 1 euro, in cents.
             int sotto = 0;
             for (size_t k = 0; k < casella.importi; ++k) {
@@ -1174,7 +1180,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             const Voce &v = dd[i];
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 return;
-            const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(), r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+            const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(),
+                                                  r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
         });

@@ -194,7 +194,8 @@ void data(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, co
     c.CAMPODATA(rigo, colonna.testo, valore);
 }
 
-void giornoMese(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void giornoMese(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+                const db::Value &v, int, const QString &)
 {
     QString &valore = unione(c, v, {{2, 2}, {0, 2}});   // MMDD as DDMM
     lavoro(c, valore);
@@ -213,7 +214,8 @@ bool zero(Codificatore &c, Money m)
 
 // The amount of an Importo (CAMPOPOSITIVO) or, `conSegno`, of an
 // ImportoConSegno (CAMPONONZERO).
-void importoDa(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, Money m, int larghezza, bool conSegno)
+void importoDa(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+               Money m, int larghezza, bool conSegno)
 {
     if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, conSegno))
         return;
@@ -230,14 +232,16 @@ void importo(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
     importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, false);
 }
 
-void importoConSegno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
+void importoConSegno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+                     const db::Value &v, int larghezza,
                      const QString &campo)
 {
     importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, true);
 }
 
 // Whole units, halves up; with two decimals the whole units in that form.
-void importoArrotondato(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
+void importoArrotondato(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+                        const db::Value &v, int larghezza,
                         const QString &campo)
 {
     const std::int64_t unita = arrotondato(importoDi(v, campo));
@@ -255,7 +259,8 @@ void importoArrotondato(Codificatore &c, std::int64_t rigo, const ColonnaElement
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void aliquota(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void aliquota(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+              const db::Value &v, int, const QString &)
 {
     QString &valore = c.testoDaScrivere();
     if (const QString *testo = std::get_if<QString>(&v.raw()))
@@ -287,7 +292,8 @@ bool numeroConZeri(Codificatore &c, std::int64_t rigo, const ColonnaElemento &co
     return true;
 }
 
-void numero3(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void numero3(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+             const db::Value &v, int, const QString &)
 {
     if (numeroConZeri<3>(c, rigo, colonna, v))
         return;
@@ -301,7 +307,8 @@ void anno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, co
     c.CAMPOANNO(rigo, colonna.testo, valore);
 }
 
-void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+             const db::Value &v, int, const QString &)
 {
     if (numeroConZeri<2>(c, rigo, colonna, v))
         return;
@@ -309,7 +316,8 @@ void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
     c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
-void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+             const db::Value &v, int, const QString &)
 {
     if (numeroConZeri<5>(c, rigo, colonna, v))
         return;
@@ -317,7 +325,8 @@ void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
     c.CAMPOZERI5(rigo, colonna.testo, valore);
 }
 
-void giorni(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void giorni(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+            const db::Value &v, int, const QString &)
 {
     QString &valore = numeroIniziale(c, v);
     c.soloCifreNelCampo(rigo, colonna.testo, valore);
@@ -352,7 +361,8 @@ void cifre(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, c
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void anniMesi(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void anniMesi(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+              const db::Value &v, int, const QString &)
 {
     QString &valore = rifilato(c, v);
     c.soloCifreNelCampo(rigo, colonna.testo, valore);
@@ -370,14 +380,16 @@ void zeri2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, c
     c.CAMPOZERI2(rigo, colonna.testo, valore);
 }
 
-void zeri10(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void zeri10(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+            const db::Value &v, int, const QString &)
 {
     QString &valore = rifilato(c, v);
     c.CAMPOZERI10(rigo, colonna.testo, valore);
 }
 
 template <int k>
-void carattere(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+void carattere(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
+               const db::Value &v, int, const QString &)
 {
     // The character at k, none past the text's end.
     QString &valore = c.testoDaScrivere();
@@ -466,7 +478,8 @@ bool scriviValore(Codificatore &c, std::int64_t rigo, const ColonnaElemento &col
     return c.lunghezzaRecordCorrente() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 
-bool scriviImporto(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, double numero, Tipo tipo, int larghezza)
+bool scriviImporto(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, double numero, Tipo tipo,
+                   int larghezza)
 {
     const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

@@ -681,7 +681,9 @@ TEST(QuadriLavoroDipendente, NumeriEDateComeIlLoroTesto)
     for (const lavdip::Tipo tipo : {lavdip::Tipo::Numero2, lavdip::Tipo::Numero3, lavdip::Tipo::Numero5}) {
         for (const std::int64_t n : numeri) {
             const auto scrivi = [&](const db::Value &v) {
-                return [&, v](CodificaDB &db) { return lavdip::scrivi(db.c, 3, QStringLiteral("7"), v, tipo, 11, QString()); };
+                return [&, v](CodificaDB &db) {
+                    return lavdip::scrivi(db.c, 3, QStringLiteral("7"), v, tipo, 11, QString());
+                };
             };
             EXPECT_EQ(esito(scrivi(db::Value(n))), esito(scrivi(db::Value(QString::number(n)))))
                 << "tipo " << int(tipo) << " valore " << n;
@@ -752,8 +754,8 @@ TEST(QuadriLavoroDipendente, LeCaselleScrivonoLaParteDelValoreCheIlTracciatoPren
         {T::ImportoArrotondato, QStringLiteral("0,49"), nullptr},
     };
     for (const Caso &caso : casi) {
-        SCOPED_TRACE(testing::Message() << "tipo " << int(caso.tipo) << " valore '" << caso.valore.toText().toStdString()
-                                        << "'");
+        SCOPED_TRACE(testing::Message() << "tipo " << int(caso.tipo) << " valore '"
+                                        << caso.valore.toText().toStdString() << "'");
         CodificaDB db;
         int errore = 0;
         try {
