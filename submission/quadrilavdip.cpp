@@ -292,37 +292,26 @@ bool numeroConZeri(Codificatore &c, std::int64_t rigo, const ColonnaElemento &co
     return true;
 }
 
-void numero3(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
-             const db::Value &v, int, const QString &)
+// A field writer of the encoder (CAMPOANNO, CAMPOZERI2, ...).
+using ScritturaCampo = void (Codificatore::*)(std::int64_t, const QString &, QString &);
+
+// The value as `forma` gives it (numeroIniziale, rifilato) to the field
+// writer `scrivi`.
+template <QString &(*forma)(Codificatore &, const db::Value &), ScritturaCampo scrivi>
+void formatoPer(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int,
+                const QString &)
 {
-    if (numeroConZeri<3>(c, rigo, colonna, v))
-        return;
-    QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI3(rigo, colonna.testo, valore);
+    (c.*scrivi)(rigo, colonna.testo, forma(c, v));
 }
 
-void anno(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
+// A code of `zeri` digits (CAMPOZERI2, 3, 5: `scrivi`): a whole number
+// stored in range as its digits, any other value as that writer takes it.
+template <int zeri, ScritturaCampo scrivi>
+void numeroZeri(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int larghezza,
+                const QString &campo)
 {
-    QString &valore = numeroIniziale(c, v);
-    c.CAMPOANNO(rigo, colonna.testo, valore);
-}
-
-void numero2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
-             const db::Value &v, int, const QString &)
-{
-    if (numeroConZeri<2>(c, rigo, colonna, v))
-        return;
-    QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI2(rigo, colonna.testo, valore);
-}
-
-void numero5(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
-             const db::Value &v, int, const QString &)
-{
-    if (numeroConZeri<5>(c, rigo, colonna, v))
-        return;
-    QString &valore = numeroIniziale(c, v);
-    c.CAMPOZERI5(rigo, colonna.testo, valore);
+    if (!numeroConZeri<zeri>(c, rigo, colonna, v))
+        formatoPer<numeroIniziale, scrivi>(c, rigo, colonna, v, larghezza, campo);
 }
 
 void giorni(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
@@ -374,19 +363,6 @@ void anniMesi(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna
     c.CAMPOPOSITIVO(rigo, colonna.testo, valore);
 }
 
-void zeri2(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, int, const QString &)
-{
-    QString &valore = rifilato(c, v);
-    c.CAMPOZERI2(rigo, colonna.testo, valore);
-}
-
-void zeri10(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
-            const db::Value &v, int, const QString &)
-{
-    QString &valore = rifilato(c, v);
-    c.CAMPOZERI10(rigo, colonna.testo, valore);
-}
-
 template <int k>
 void carattere(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna,
                const db::Value &v, int, const QString &)
@@ -413,18 +389,18 @@ Scrittura scritturaDi(Tipo tipo)
     case Tipo::ImportoConSegno: return importoConSegno;
     case Tipo::ImportoArrotondato: return importoArrotondato;
     case Tipo::Aliquota: return aliquota;
-    case Tipo::Numero3: return numero3;
-    case Tipo::Anno: return anno;
-    case Tipo::Numero2: return numero2;
-    case Tipo::Numero5: return numero5;
+    case Tipo::Numero3: return numeroZeri<3, &Codificatore::CAMPOZERI3>;
+    case Tipo::Anno: return formatoPer<numeroIniziale, &Codificatore::CAMPOANNO>;
+    case Tipo::Numero2: return numeroZeri<2, &Codificatore::CAMPOZERI2>;
+    case Tipo::Numero5: return numeroZeri<5, &Codificatore::CAMPOZERI5>;
     case Tipo::Giorni: return giorni;
     case Tipo::Flag: return flag;
     case Tipo::Cifra: return cifra;
     case Tipo::Cifre:
     case Tipo::Conteggio: return cifre;
     case Tipo::AnniMesi: return anniMesi;
-    case Tipo::Zeri2: return zeri2;
-    case Tipo::Zeri10: return zeri10;
+    case Tipo::Zeri2: return formatoPer<rifilato, &Codificatore::CAMPOZERI2>;
+    case Tipo::Zeri10: return formatoPer<rifilato, &Codificatore::CAMPOZERI10>;
     case Tipo::Carattere1: return carattere<0>;
     case Tipo::Carattere2: return carattere<1>;
     case Tipo::Carattere3: return carattere<2>;
