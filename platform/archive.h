@@ -561,6 +561,9 @@ public:
     // The same for each of `columns`, into `out` (as many): one check of
     // the cursor for a whole row's fields.
     void contents(std::span<const int> columns, Content *out) const;
+    // The same for every field, in order, into `out` (columnCount() of
+    // them): a walk that looks at a whole wide row names no columns.
+    void contents(Content *out) const;
     // What a field of the current row holds and, when it holds a text, its
     // UTF-8 bytes (as textBytes() gives them, valid until the cursor moves),
     // told in one look at the field: for runs that ask both of each field.

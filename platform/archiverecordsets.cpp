@@ -423,6 +423,29 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
     }
 }
 
+void Cursor::contents(Content *out) const
+{
+    if (!m_onRow || !isOpen()) {
+        checkOpen();
+        raise(ErrNoCurrentRecord);
+    }
+    const int n = int(m_names.size());
+    if (n == 0)
+        return;
+    if (!m_row)
+        findRow();
+    // Every field in order: one value after the other, with no column to
+    // look up or check.
+    if (m_step > 0) [[likely]] {
+        char *v = m_row;
+        for (int i = 0; i < n; ++i, v += m_step)
+            out[i] = contentOf(reinterpret_cast<sqlite3_value *>(v));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = contentOf(engineValue(i));
+}
+
 Cursor::Look Cursor::look(int column) const
 {
     checkColumn(column);

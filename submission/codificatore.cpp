@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1028,12 +1027,14 @@ constexpr auto kCoppie = [] {
     return t;
 }();
 
-// Printable ASCII, as the caller found it, into the bytes at `d` through
-// Qt's own conversion; where they end.
+// Printable ASCII, as the caller found it, into the bytes at `d`, a byte
+// a character; where they end. At most an element's 16 characters: a
+// plain copy, no converter set up for them.
 char *comeByte(QStringView testo, char *d)
 {
-    QStringEncoder latin1(QStringConverter::Latin1);
-    return latin1.appendToBuffer(d, testo);
+    for (const QChar ch : testo)
+        *d++ = char(ch.unicode());
+    return d;
 }
 
 // `testo` as the file holds it (testoPerFile) into the `larghezza` bytes at
@@ -1073,6 +1074,15 @@ Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo,
             throw ErroreCodifica(ErrValoreTroppoLungo,
                                  QStringLiteral("Il codice del campo %1 non e' di 8 caratteri").arg(intero), intero);
     }
+}
+
+ColonnaElemento::ColonnaElemento(const QString &colonna) : testo(colonna)
+{
+    // The bytes the common code gives the column, whatever the quadro and rigo.
+    std::array<char, 8> codice;
+    breve = codiceBreve(QStringLiteral("DA"), 0, colonna, codice.data());
+    if (breve)
+        std::copy_n(codice.begin() + 5, 3, byte.begin());
 }
 
 // ---- field writers ---------------------------------------------------------
@@ -1127,13 +1137,13 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
     AGGIUNGIELEMENTO(codice, valore);
 }
 
-void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo)
+void Codificatore::testoStampabile(std::int64_t rigo, const ColonnaElemento &colonna, QByteArrayView testo)
 {
     char *d = nuovoElemento(rigo, colonna);
     std::copy_n(testo.data(), std::min<qsizetype>(testo.size(), kLunghezzaValore), d);
 }
 
-void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo)
+void Codificatore::testoStampabile(std::int64_t rigo, const ColonnaElemento &colonna, QStringView testo)
 {
     comeByte(testo.first(std::min<qsizetype>(testo.size(), kLunghezzaValore)), nuovoElemento(rigo, colonna));
 }
@@ -1409,10 +1419,19 @@ char *Codificatore::posaCodice(QByteArrayView codice)
     return d + codice.size();
 }
 
-char *Codificatore::nuovoElemento(std::int64_t rigo, const QString &colonna)
+char *Codificatore::nuovoElemento(std::int64_t rigo, const ColonnaElemento &colonna)
 {
-    // Formed, and refused, before the record may close.
-    return nuovoElemento(codiceCampo(rigo, colonna));
+    // The common code from the column's bytes kept for it, as codiceBreve
+    // forms it; any other formed, and refused, before the record may close.
+    const QChar *q = m_stato.QuadroCorrente.constData();
+    if (!colonna.breve || m_stato.QuadroCorrente.size() != 2 || rigo < 0 || rigo > 999 ||
+        (q[0].unicode() | q[1].unicode()) >= 0x80) [[unlikely]]
+        return nuovoElemento(codiceCampo(rigo, colonna.testo));
+    const std::array<char, 3> &r = kRighi[size_t(rigo)];
+    const std::array<char, 8> codice{char(q[0].unicode()), char(q[1].unicode()), r[0], r[1], r[2],
+                                     colonna.byte[0], colonna.byte[1], colonna.byte[2]};
+    apriElemento();
+    return posaCodice(QByteArrayView(codice.data(), codice.size()));
 }
 
 char *Codificatore::nuovoElemento(const CodiceCampo &codice)
@@ -1719,7 +1738,7 @@ void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
         d[i] = QLatin1Char(cifre[i]);
 }
 
-bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace,
+bool Codificatore::scriviImportoIntero(std::int64_t rigo, const ColonnaElemento &colonna, Money importo, int nspace,
                                        bool conSegno)
 {
     // Up to 15 digits the field writers' plain reading takes the text
@@ -1764,7 +1783,7 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
                                  .arg(cifre),
-                             codiceCampo(rigo, colonna).testo());
+                             codiceCampo(rigo, colonna.testo).testo());
     // Written straight into the record.
     std::copy_n(campo, kLunghezzaValore, nuovoElemento(rigo, colonna));
     return true;

@@ -407,6 +407,21 @@ struct FermaSelezione {
 
 class RiscontroArchivio;
 
+// The column code of an element as a writer names it for every value of a
+// layout entry, formed once for the entry: a plain code (one to three ASCII
+// characters with no blank at either end, as all of the layouts' are) keeps
+// the three bytes it fills in an element's code, zeros before it; any other
+// goes the general way by its text, which also names it in a message.
+struct ColonnaElemento {
+    ColonnaElemento() = default;
+    // Implicit: a writer names a column by its text wherever it has no
+    // entry's code at hand.
+    ColonnaElemento(const QString &colonna);
+    QString testo;
+    std::array<char, 3> byte{};
+    bool breve = false;
+};
+
 class Codificatore {
 public:
     // Notes in the run's list of cuts that the text `originale` of `campo`
@@ -464,8 +479,8 @@ public:
     // at either end of 1 to 16 printable capitals, digits or blanks (for
     // CAMPOTESTO not opening with "+"), given as its bytes: the element
     // written straight from them, no text made. Most texts of a walk are so.
-    void testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo);
-    void testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo);
+    void testoStampabile(std::int64_t rigo, const ColonnaElemento &colonna, QByteArrayView testo);
+    void testoStampabile(std::int64_t rigo, const ColonnaElemento &colonna, QStringView testo);
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
@@ -535,7 +550,8 @@ public:
     // were formed rather than read back from the text. False, having done
     // nothing, for an amount with two decimals (FlagNonTroncati) or with
     // more digits than a plain reading takes: those go the general way.
-    bool scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace, bool conSegno);
+    bool scriviImportoIntero(std::int64_t rigo, const ColonnaElemento &colonna, Money importo, int nspace,
+                             bool conSegno);
 
 private:
     // The field code of an element as the record holds it: the common code
@@ -574,7 +590,7 @@ private:
     // when it has no room): where its 16 bytes go, as posaCodice.
     char *nuovoElemento(const CodiceCampo &codice);
     // The same for the code of rigo and colonna in the current quadro.
-    char *nuovoElemento(std::int64_t rigo, const QString &colonna);
+    char *nuovoElemento(std::int64_t rigo, const ColonnaElemento &colonna);
     // ImportoFormattato = the characters `cifre`, right-aligned in nspace.
     void formattaCifre(const char *cifre, qsizetype n, int nspace);
     // testo, the trimmed number, becomes valore right-aligned in 16 and is

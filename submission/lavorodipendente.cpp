@@ -49,7 +49,7 @@ struct CampoCorrente {
     {
         return rigo < 0 ? QString()
                         : quadro + padLeftZeros(QString::number(rigo), 3) +
-                              padLeftZeros(voce ? voce->colonna : colonna, 3);
+                              padLeftZeros(voce ? voce->colonna.testo : colonna, 3);
     }
     QString testo() const
     {
@@ -97,7 +97,7 @@ QString colonnaDi(const char *c)
 // not pass over: the value is read only then.
 // The field `campo` names for a failure is set only then: passing a field
 // over cannot fail, and most fields of a certification are passed over.
-[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo,
+[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo, scrittura::Accettati *accettati,
                                         const ScrittoreLavoroDipendente::Riga &riga,
                                         const ScrittoreLavoroDipendente::CampoVoce &cv, lavdip::Tipo tipo,
                                         int larghezza, std::int64_t rigo)
@@ -115,7 +115,8 @@ QString colonnaDi(const char *c)
         if (const std::optional<double> numero = riga.numero(cv))
             return lavdip::scriviImporto(c, rigo, cv.colonna, *numero, tipo, larghezza);
     thread_local QString testo;
-    return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo);
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo, accettati,
+                                &cv);
 }
 
 // No entry of DD that waits on a group is an amount or a box below one
@@ -337,7 +338,6 @@ struct ScrittoreLavoroDipendente::Tabella {
     // What each column of the row found holds, told once for the row: the
     // writers and the comparison both look at nearly every field.
     std::vector<db::Cursor::Content> contenuti;
-    std::vector<int> tutte;   // 0, 1, ... one for each column
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
@@ -368,6 +368,7 @@ struct ScrittoreLavoroDipendente::Letture {
         // and told Other, so that reading it names it), and what each
         // holds in the current row.
         std::vector<int> colonne;
+        int massima = -1;   // the greatest of them
         std::vector<qsizetype> mancanti;
         std::vector<db::Cursor::Content> contenuti;
         // What the number 0 does for each entry's kind (Campi).
@@ -377,6 +378,7 @@ struct ScrittoreLavoroDipendente::Letture {
         {
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
+                massima = std::max(massima, colonne.back());
                 // An entry with no field (a box below one euro) likewise:
                 // visited in its place, never read.
                 if (campi[size_t(i)].indice < 0 || campi[size_t(i)].nome.isEmpty())
@@ -389,7 +391,7 @@ struct ScrittoreLavoroDipendente::Letture {
         }
         const db::Cursor::Content *leggi(const Riga &riga)
         {
-            riga.contenuti(colonne, contenuti.data());
+            riga.contenuti(colonne, contenuti.data(), massima);
             for (const qsizetype i : mancanti)
                 contenuti[size_t(i)] = db::Cursor::Content::Other;
             return contenuti.data();
@@ -400,7 +402,7 @@ struct ScrittoreLavoroDipendente::Letture {
     size_t prossimo = 0;
     // The fields of DC section 2, row after row, each under its element's
     // column.
-    Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}, {}, {}};
+    Piano sezione2Piano{nullptr, 3, {}, {}, -1, {}, {}, {}, {}};
 };
 
 const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
@@ -437,7 +439,7 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
 
 [[gnu::noinline]] size_t ScrittoreLavoroDipendente::nuovoPiano(std::span<const Voce> voci, int k)
 {
-    Letture::Piano p{voci.data(), k, {}, {}, {}, {}, {}, {}};
+    Letture::Piano p{voci.data(), k, {}, {}, -1, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     std::vector<Tipo> tipi;
     for (const Voce &v : voci) {
@@ -617,6 +619,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     s.TipoRecord = QStringLiteral("G");
     s.PercipienteCorrente.clear();
     s.UltimoCfs.clear();
+    m_accettati = std::make_unique<scrittura::Accettati>();
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
@@ -690,11 +693,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.colonnaSeq = k == 0 ? -1 : t.righe->columnIndex(QStringLiteral("SEQ"));
             t.riscontroRighe = RiscontroArchivio::colonneDelCursoreG(k, *t.righe);
             t.riscontroRicerca = RiscontroArchivio::colonneDelCursoreG(k, *t.ricerca);
-            // Both selections read the same fields.
-            t.tutte.resize(size_t(t.righe->columnCount()));
-            for (size_t i = 0; i < t.tutte.size(); ++i)
-                t.tutte[i] = int(i);
-            t.contenuti.resize(t.tutte.size());
+            // Both selections read the same fields; the row found by
+            // either has its every field told into `contenuti`.
+            t.contenuti.resize(size_t(std::max(t.righe->columnCount(), t.ricerca->columnCount())));
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
@@ -794,7 +795,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             }
             trovate = trovate && trovata;
             if (trovata) {
-                trovata->contents(t.tutte, t.contenuti.data());
+                trovata->contents(t.contenuti.data());
                 // The comparison takes the row as read here, not reading it
                 // again, under the row id of the certification's first record
                 // (the row id, KV_TROVATA, leads every selection).
@@ -953,7 +954,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             const std::span<const Voce> da = lavdip::tabellaDA();
             const Campi f = campi(da, 0);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, da.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(),
+                                 rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
             });
         }
         s.QuadroCorrente = QStringLiteral("DB");
@@ -978,7 +980,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviCampoLetto(c, campo, r1, f.campi[i], v.tipo, v.larghezza, rigo);
+            scriviCampoLetto(c, campo, m_accettati.get(), r1, f.campi[i], v.tipo, v.larghezza, rigo);
         });
     });
 }
@@ -995,7 +997,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
         const Campi f = campi(db2, 2);
         const auto scrivi = [&](size_t i) {
-            scriviCampoLetto(c, campo, r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
+            scriviCampoLetto(c, campo, m_accettati.get(),
+                             r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
         };
         // An heir always carries its deceased: a certification whose box
         // is left empty names the deceased of the heir's registry row
@@ -1013,7 +1016,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         }
         lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, kDefunto, scrivi);
         const Letture &l = letture();
-        campo = {l.perc13.nome, s.QuadroCorrente, s.RigoCorrente, defunto.colonna};
+        campo = {l.perc13.nome, s.QuadroCorrente, s.RigoCorrente, defunto.colonna.testo};
         const db::Value dalPercettore = riga(0)[l.perc13];
         lavdip::scriviValore(c, s.RigoCorrente, defunto.colonna, dalPercettore, db2[kDefunto].tipo,
                              db2[kDefunto].larghezza, l.perc13.nome, defunto.catalogo);
@@ -1037,7 +1040,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto scriviTabella = [&](std::span<const Voce> voci) {
             const Campi f = campi(voci, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, voci.size(), [&](size_t i) {
-                scriviCampoLetto(c, campo, r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
+                scriviCampoLetto(c, campo, m_accettati.get(),
+                                 r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
             });
         };
         // A Null counts as 0 in the collaboration test; Null and the number
@@ -1063,7 +1067,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             const Campi f = campi(sezione1a, 3);
             lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, sezione1a.size(), [&](size_t i) {
                 const Voce &v = sezione1a[i];
-                const bool scritto = scriviCampoLetto(c, campo, r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
+                const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(),
+                                                      r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
                 if (scritto && (i == kPaga1 || i == kPaga2))
                     retribuzione = true;
             });
@@ -1104,7 +1109,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 bool scritta = false;
                 lavdip::perOgniScritto(c, contenutiSezione2 + da, piano.zeroScritto.data() + da, piano.zeroAzzera.data() + da,
                                nullptr, sezione2.size(), [&](size_t i) {
-                    scritta = scriviCampoLetto(c, campo, r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
+                    scritta = scriviCampoLetto(c, campo, m_accettati.get(),
+                                               r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
                 });
                 if (scritta)
                     RIGODC = rigo;
@@ -1138,7 +1144,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         // A box below one euro: "1" when its three amounts all lie strictly
         // between 0 and 1 euro.
         const auto casellaSottoUnEuro = [&](const CasellaSottoUnEuro &casella) {
-            const QString &colonna = campiDd[casella.voce].colonna;   // the entry's colonna, as colonnaDi gives it
+            // The entry's colonna, as colonnaDi gives it.
+            const QString &colonna = campiDd[casella.voce].colonna.testo;
             // All three amounts strictly between 0 and 1 euro, in cents.
             int sotto = 0;
             for (size_t k = 0; k < casella.importi; ++k) {
@@ -1173,7 +1180,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             const Voce &v = dd[i];
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 return;
-            const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+            const bool scritto = scriviCampoLetto(c, campo, m_accettati.get(),
+                                                  r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
         });

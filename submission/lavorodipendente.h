@@ -49,6 +49,10 @@ struct Voce;
 
 namespace kv::invio {
 
+namespace scrittura {
+class Accettati;
+}
+
 class ScrittoreLavoroDipendente {
 public:
     ScrittoreLavoroDipendente();
@@ -89,18 +93,21 @@ public:
     // The row ids of the payee's first certification in QUADROLDIP1 and
     // QUADROLDIP4, and the check of a later one against it.
     std::array<db::Value, 2> m_primaCertificazione;
+    // The value each field's check last accepted in the walk: the same value
+    // again for the same field is not checked again.
+    std::unique_ptr<scrittura::Accettati> m_accettati;
     void controllaUnaVoltaPerPercipiente(Codificatore &c, const QString &azienda);
 
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);
 
-    // A field a layout entry carries, resolved once per walk: its name and
-    // column code as texts, its column in the table's selection (-1 when
-    // the selection lacks it) and the catalogue entry its values are
-    // checked by (null: none).
+    // A field a layout entry carries, resolved once per walk: its name, its
+    // column code (with the bytes it gives its elements' codes), its column
+    // in the table's selection (-1 when the selection lacks it) and the
+    // catalogue entry its values are checked by (null: none).
     struct CampoVoce {
         QString nome;
-        QString colonna;
+        ColonnaElemento colonna;
         int indice = -1;
         const Campo *catalogo = nullptr;
     };
@@ -154,10 +161,17 @@ public:
         // Whether each field at `colonne` of the selection holds Null, the
         // number 0 or anything else, into `esito`, told without reading the
         // values: most fields of a certification are empty or 0.
-        void contenuti(std::span<const int> colonne, db::Cursor::Content *esito) const
+        // `massima`, when given, is the greatest of `colonne`: one test
+        // then stands for all of them.
+        void contenuti(std::span<const int> colonne, db::Cursor::Content *esito, int massima = -1) const
         {
             if (m_tutti) {
                 const unsigned n = unsigned(m_righe->columnCount());
+                if (massima >= 0 && unsigned(massima) < n) {
+                    for (const int c : colonne)
+                        *esito++ = m_tutti[c];
+                    return;
+                }
                 for (const int c : colonne) {
                     if (unsigned(c) >= n) [[unlikely]]
                         return m_righe->contents(colonne, esito);   // fails as the cursor does

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <span>
 
+namespace kv::invio::scrittura {
+class Accettati;
+}
+
 namespace kv::invio::lavdip {
 
 using tracciatog::Quando;
@@ -80,14 +84,16 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
             const QString &campo);
 // scrivi() of a value that is neither Null nor a zero its kind passes over,
 // for a field whose catalogue entry was found once (campoDaControllare of
-// `campo`).
-bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
-                  int larghezza, const QString &campo, const Campo *catalogo);
+// `campo`). With `accettati`, a value its check accepted last for the same
+// entry `voce` (any address that names the entry) is not checked again.
+bool scriviValore(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, const db::Value &v, Tipo tipo,
+                  int larghezza, const QString &campo, const Campo *catalogo,
+                  scrittura::Accettati *accettati = nullptr, const void *voce = nullptr);
 // scriviValore() of an amount (kind Importo or ImportoConSegno, a field
 // with no catalogue entry) the archive holds as the number `numero` (a
 // whole number as its double): formed from the number in hand, with no
 // Value and no text.
-bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, double numero, Tipo tipo,
+bool scriviImporto(Codificatore &c, std::int64_t rigo, const ColonnaElemento &colonna, double numero, Tipo tipo,
                    int larghezza);
 // Whether a field of kind `tipo` holding `contenuto` is passed over
 // unwritten: Null always, the number 0 (exactly, -0 too) when its kind

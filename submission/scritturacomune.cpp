@@ -369,20 +369,20 @@ bool Accettati::uguale(const Ultimo &u, const db::Value &valore)
     return false;
 }
 
-std::size_t Accettati::trova(const VoceRisolta &voce)
+std::size_t Accettati::trova(const void *voce)
 {
     std::size_t k = m_prossimo;
-    if (k >= m_ultimi.size() || m_ultimi[k].voce != &voce) {
+    if (k >= m_ultimi.size() || m_ultimi[k].voce != voce) {
         k = 0;
-        while (k < m_ultimi.size() && m_ultimi[k].voce != &voce)
+        while (k < m_ultimi.size() && m_ultimi[k].voce != voce)
             ++k;
         if (k == m_ultimi.size())
-            m_ultimi.push_back({&voce, Genere::Nessuno, QString(), 0});
+            m_ultimi.push_back({voce, Genere::Nessuno, QString(), 0});
     }
     return k;
 }
 
-bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
+bool Accettati::gia(const void *voce, const db::Value &valore)
 {
     const std::size_t k = trova(voce);
     m_corrente = k;
@@ -392,7 +392,7 @@ bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
 
 bool Accettati::giaTesto(const VoceRisolta &voce, QByteArrayView ascii)
 {
-    const std::size_t k = trova(voce);
+    const std::size_t k = trova(&voce);
     const Ultimo &u = m_ultimi[k];
     bool uguali = u.genere == Genere::Testo && u.testo.size() == ascii.size();
     for (qsizetype i = 0; uguali && i < ascii.size(); ++i)
@@ -402,7 +402,7 @@ bool Accettati::giaTesto(const VoceRisolta &voce, QByteArrayView ascii)
 
 bool Accettati::giaNullo(const VoceRisolta &voce)
 {
-    const std::size_t k = trova(voce);
+    const std::size_t k = trova(&voce);
     return trovato(k, m_ultimi[k].genere == Genere::Nullo);
 }
 

@@ -106,7 +106,9 @@ class Accettati {
 public:
     // True when `valore` is the one last accepted for `voce`; otherwise
     // accettato() records it once its check passes.
-    bool gia(const VoceRisolta &voce, const db::Value &valore);
+    bool gia(const VoceRisolta &voce, const db::Value &valore) { return gia(static_cast<const void *>(&voce), valore); }
+    // The same for an entry another writer names by its own address.
+    bool gia(const void *voce, const db::Value &valore);
     void accettato(const db::Value &valore);
     // gia() of a text of plain ASCII given as its bytes. When false, the
     // gia() that follows for the same entry finds it first.
@@ -117,13 +119,13 @@ public:
 private:
     enum class Genere : unsigned char { Nessuno, Nullo, Testo, Intero, Reale };
     struct Ultimo {
-        const VoceRisolta *voce = nullptr;
+        const void *voce = nullptr;
         Genere genere = Genere::Nessuno;
         QString testo;          // its own room, shared with no other text
         std::uint64_t bit = 0;  // a number's bits
     };
     static bool uguale(const Ultimo &u, const db::Value &valore);
-    std::size_t trova(const VoceRisolta &voce);
+    std::size_t trova(const void *voce);
     // m_corrente at entry k; the next look starts after it only when its
     // value was found.
     bool trovato(std::size_t k, bool uguali)

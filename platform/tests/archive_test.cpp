@@ -1220,6 +1220,9 @@ TEST_F(ArchiveTest, CursorTellsNullZeroOrOtherWithoutReadingTheValue)
     for (size_t k = 0; k < colonne.size(); ++k)
         EXPECT_EQ(insieme[k], attesi[size_t(colonne[k])]) << colonne[k];
     c->contents({}, insieme.data());
+    std::vector<C> tutti(attesi.size(), C::Null);
+    c->contents(tutti.data());
+    EXPECT_EQ(tutti, attesi);
     for (const int fuori : {11, -1}) {
         try {
             c->content(fuori);
@@ -1240,6 +1243,12 @@ TEST_F(ArchiveTest, CursorTellsNullZeroOrOtherWithoutReadingTheValue)
     try {
         const std::vector<int> una{0};
         c->contents(una, insieme.data());
+        ADD_FAILURE() << "no current row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoCurrentRecord);
+    }
+    try {
+        c->contents(tutti.data());
         ADD_FAILURE() << "no current row";
     } catch (const DbError &e) {
         EXPECT_EQ(e.code(), ErrNoCurrentRecord);
@@ -1287,10 +1296,12 @@ TEST_F(ArchiveTest, CursorReadsEveryFieldOfEveryRowAsFieldGivesIt)
         int righe = 0;
         std::vector<int> tutte(size_t(c.columnCount()));
         std::iota(tutte.begin(), tutte.end(), 0);
-        std::vector<C> contenuti(tutte.size());
+        std::vector<C> contenuti(tutte.size()), riga(tutte.size());
         while (c.next()) {
             ++righe;
             c.contents(tutte, contenuti.data());
+            c.contents(riga.data());
+            EXPECT_EQ(riga, contenuti);
             for (int i = 0; i < c.columnCount(); ++i) {
                 SCOPED_TRACE(testing::Message() << "row " << righe << " column " << i);
                 const Value v = c.field(i);

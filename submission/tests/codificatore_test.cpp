@@ -816,8 +816,12 @@ TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
         QString n = QStringLiteral("5");
         c.CAMPONUMERO(caso.rigo, QString::fromLatin1(caso.colonna), n);
         c.scriviImportoIntero(caso.rigo, QString::fromLatin1(caso.colonna), Money::fromCents(700), 11, false);
+        // A layout entry's column, its code's bytes formed once for all its values.
+        const ColonnaElemento colonna(QString::fromLatin1(caso.colonna));
+        c.testoStampabile(caso.rigo, colonna, QStringView(u"ROSSI"));
+        c.testoStampabile(caso.rigo, colonna, QByteArrayView("BIANCHI"));
         const auto e = correnti();
-        ASSERT_EQ(e.size(), 3u);
+        ASSERT_EQ(e.size(), 5u);
         for (const auto &el : e)
             EXPECT_EQ(el.first, QString::fromLatin1(caso.codice));
         EXPECT_EQ(e[2].second, QStringLiteral("               7"));

@@ -649,6 +649,130 @@ TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
     EXPECT_GT(cambiati, 5);
 }
 
+// A code of digits stored as a whole number is written exactly as the same
+// digits stored as text, and a date exactly as the date writer writes its
+// day, month and year: the same element or none, the same refusal, the
+// same work text. Seeded random values, in and out of each kind's range.
+TEST(QuadriLavoroDipendente, NumeriEDateComeIlLoroTesto)
+{
+    struct Esito {
+        bool scritto = false;
+        int errore = 0;
+        QString record;
+        QString lavoro;
+        bool operator==(const Esito &) const = default;
+    };
+    const auto esito = [](const std::function<bool(CodificaDB &)> &scrivi) {
+        CodificaDB db;
+        Esito e;
+        try {
+            e.scritto = scrivi(db);
+        } catch (const ErroreCodifica &x) {
+            e.errore = x.numero();
+        }
+        e.record = db.c.RecordCorrente();
+        e.lavoro = db.s.TestoLavoro;
+        return e;
+    };
+    std::mt19937 caso(93);
+    std::vector<std::int64_t> numeri{-1, 1, 9, 10, 99, 100, 999, 1000, 9999, 99999, 100000, 123456789};
+    for (int i = 0; i < 200; ++i)
+        numeri.push_back(std::uniform_int_distribution<std::int64_t>(-50, 200000)(caso));
+    for (const lavdip::Tipo tipo : {lavdip::Tipo::Numero2, lavdip::Tipo::Numero3, lavdip::Tipo::Numero5}) {
+        for (const std::int64_t n : numeri) {
+            const auto scrivi = [&](const db::Value &v) {
+                return [&, v](CodificaDB &db) {
+                    return lavdip::scrivi(db.c, 3, QStringLiteral("7"), v, tipo, 11, QString());
+                };
+            };
+            EXPECT_EQ(esito(scrivi(db::Value(n))), esito(scrivi(db::Value(QString::number(n)))))
+                << "tipo " << int(tipo) << " valore " << n;
+        }
+    }
+    std::vector<QString> date{QStringLiteral("00000000"), QStringLiteral("20020229"), QStringLiteral("20000229"),
+                              QStringLiteral("20021231"), QStringLiteral("2002123"), QStringLiteral("2002123A")};
+    for (int i = 0; i < 300; ++i)
+        date.push_back(QStringLiteral("%1%2%3")
+                           .arg(std::uniform_int_distribution<int>(1990, 2010)(caso))
+                           .arg(std::uniform_int_distribution<int>(0, 13)(caso), 2, 10, QLatin1Char('0'))
+                           .arg(std::uniform_int_distribution<int>(0, 32)(caso), 2, 10, QLatin1Char('0')));
+    for (const QString &aaaammgg : date) {
+        const Esito data = esito([&](CodificaDB &db) {
+            return lavdip::scrivi(db.c, 3, QStringLiteral("7"), db::Value(aaaammgg), lavdip::Tipo::Data, 11, QString());
+        });
+        const Esito scrittore = esito([&](CodificaDB &db) {
+            QString ggmmaaaa = aaaammgg.mid(6, 2) + aaaammgg.mid(4, 2) + aaaammgg.left(4);
+            db.s.TestoLavoro = ggmmaaaa;
+            const qsizetype prima = db.c.lunghezzaRecordCorrente();
+            db.c.CAMPODATA(3, QStringLiteral("7"), ggmmaaaa);
+            return db.c.lunghezzaRecordCorrente() != prima;
+        });
+        EXPECT_EQ(data, scrittore) << aaaammgg.toStdString();
+    }
+}
+
+// The kinds that take a part of what is typed write that part: a digit box
+// its last digit, years or months their last two digits (a zero before one),
+// a mark only "1", a character box the character at its place, a code of
+// digits its digits after zeros to its places, an amount rounded to whole
+// units halves up; blanks around the value are no part of it, a letter in
+// a box of digits is refused (13), and what is 0 or empty writes nothing.
+TEST(QuadriLavoroDipendente, LeCaselleScrivonoLaParteDelValoreCheIlTracciatoPrende)
+{
+    using T = lavdip::Tipo;
+    struct Caso {
+        T tipo;
+        db::Value valore;
+        const char *elemento;   // the element's 16 positions; null: none written
+        int errore = 0;
+    };
+    const Caso casi[] = {
+        {T::Cifra, QStringLiteral("7"), "               7"},
+        {T::Cifra, QStringLiteral(" 12 "), "               2"},
+        {T::Cifra, QStringLiteral("  "), nullptr},
+        {T::Cifra, QStringLiteral("1A"), nullptr, 13},
+        {T::AnniMesi, QStringLiteral("5"), "              05"},
+        {T::AnniMesi, QStringLiteral("123"), "              23"},
+        {T::AnniMesi, QStringLiteral(" 11"), "              11"},
+        {T::AnniMesi, QStringLiteral(""), nullptr},
+        {T::AnniMesi, QStringLiteral("X"), nullptr, 13},
+        {T::Cifre, QStringLiteral("05"), "              05"},
+        {T::Cifre, QStringLiteral(" 120 "), "             120"},
+        {T::Cifre, QStringLiteral("1 2"), nullptr, 13},
+        {T::Flag, QStringLiteral("1"), "               1"},
+        {T::Flag, QStringLiteral(" 1 "), "               1"},
+        {T::Flag, QStringLiteral("2"), nullptr},
+        {T::Flag, QStringLiteral(""), nullptr},
+        {T::Carattere1, QStringLiteral("ABC"), "A               "},
+        {T::Carattere2, QStringLiteral("ABC"), "B               "},
+        {T::Carattere3, QStringLiteral("AB"), nullptr},
+        {T::Zeri2, QStringLiteral("7"), "              07"},
+        {T::Zeri2, QStringLiteral(" 07 "), "              07"},
+        {T::Zeri10, QStringLiteral("123"), "      0000000123"},
+        {T::ImportoArrotondato, db::Value(12.5), "              13"},
+        {T::ImportoArrotondato, QStringLiteral("1234,49"), "            1234"},
+        {T::ImportoArrotondato, QStringLiteral("0,49"), nullptr},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(testing::Message() << "tipo " << int(caso.tipo) << " valore '"
+                                        << caso.valore.toText().toStdString() << "'");
+        CodificaDB db;
+        int errore = 0;
+        try {
+            lavdip::scrivi(db.c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
+        } catch (const ErroreCodifica &e) {
+            errore = e.numero();
+        }
+        EXPECT_EQ(errore, caso.errore);
+        const QString elementi = db.c.RecordCorrente().mid(kLunghezzaTesta);
+        if (!caso.elemento) {
+            EXPECT_TRUE(elementi.isEmpty()) << elementi.toStdString();
+            continue;
+        }
+        EXPECT_EQ(elementi, QStringLiteral("DB003007") + QLatin1String(caso.elemento));
+    }
+}
+
 // The entries of a layout table visited for writing are those passatoOltre
 // does not pass over, in order, among the active ones only; the formatted
 // amount is cleared by the zeros passed over just as one entry at a time
@@ -981,6 +1105,32 @@ TEST(GruppiLavoroDipendente, RighiDellaSezione2)
     g.propria(CFPA, 2, {}, {}, {{"LDIP3_26", "B"}, {"LDIP3_29", 200.0}});
     g.genera();
     EXPECT_EQ(g.codici(QStringLiteral("DC")), (QStringList{"DC001059", "DC005028", "DC005031"}));
+}
+
+// A value its field's check accepted for one certification is not checked
+// again when a later one holds the same, but any other value is: a later
+// certification's value that the check refuses stops the writing, whatever
+// the ones before held.
+TEST(GruppiLavoroDipendente, OgniValoreDiversoDiOgniCertificazioneEControllato)
+{
+    const QString valido = QStringLiteral("FGLXXX90A01H501X");
+    for (const char *rifiutato : {"", "ABC", "FGLXXX90A01H501"}) {
+        SCOPED_TRACE(rifiutato);
+        Fixture f;
+        f.percettore(AZ, CFPA, QStringLiteral("D"));
+        f.propria(CFPA, 1, {{"LDIP1_63", valido}});
+        f.propria(CFPA, 2, {{"LDIP1_63", valido}});
+        f.propria(CFPA, 3, {{"LDIP1_63", *rifiutato ? QString::fromLatin1(rifiutato) : valido}});
+        try {
+            f.genera();
+            EXPECT_FALSE(*rifiutato) << "nessun errore";
+            EXPECT_EQ(f.codici(QStringLiteral("DB")).filter(QStringLiteral("032")).size(), 3);
+        } catch (const ErroreScrittore &e) {
+            EXPECT_TRUE(*rifiutato) << e.descrizione.toStdString();
+            EXPECT_EQ(e.numero, ErrValoreNonAmmesso);
+            EXPECT_TRUE(e.descrizione.contains(QString::fromLatin1(rifiutato))) << e.descrizione.toStdString();
+        }
+    }
 }
 
 // A payee's type is one of the box's codes (D, E, C, X) in either case,
