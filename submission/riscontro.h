@@ -222,6 +222,10 @@ private:
     // read, by table and row id.
     struct RigheG;
     std::unique_ptr<RigheG> m_righeG;
+    // Each fee payee's registry row as leggi() forms it, by its code: a run
+    // reads one state of the archive, so each is read once a run.
+    struct RegistriAU;
+    std::unique_ptr<RegistriAU> m_registriAU;
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_memorizza;
     std::unique_ptr<db::Cursor> m_carica;
