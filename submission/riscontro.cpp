@@ -992,6 +992,15 @@ struct ValoriInColonna {
     {
         valori.push_back({colonna, ::kv::invio::aggiungi(stanza, v)});
     }
+    // Bytes of plain ASCII in capitals.
+    void capitali(const Colonna &colonna, QByteArrayView b)
+    {
+        const Testo t{int(stanza.size()), int(b.size())};
+        QChar *c = spazio(stanza, t.n);
+        for (char x : b)
+            *c++ = QLatin1Char(maiuscola(x));
+        valori.push_back({colonna, t});
+    }
     // An amount above 0, in cents, as importoInChiaro writes it.
     void importo(const Colonna &colonna, std::int64_t centesimi)
     {
@@ -2134,6 +2143,16 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     const std::int64_t centesimi = !m ? 0 : m_nonTroncati ? m->cents() : m->floorUnits() * 100;
                     if (centesimi > 0)
                         valori.importo(colonnaDi(voce.colonna), centesimi);
+                    continue;
+                }
+            // A text of plain ASCII, most of them, in capitals straight from
+            // the engine's bytes (as testoInCapitali forms it).
+            if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
+                if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
+                    QByteArrayView t = senzaBlanchi(*b);
+                    if (voce.tipo == Tipo::Codice)
+                        t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
+                    valori.capitali(colonnaDi(voce.colonna), t);
                     continue;
                 }
             valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati));
