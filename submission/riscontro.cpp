@@ -2158,11 +2158,19 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati));
         }
     };
+    // A field as field().toInt() gives it; a whole number the engine holds,
+    // most of them, read with no Value made.
+    const auto numeroDi = [](const db::Cursor &q, int colonna) -> std::int64_t {
+        if (const std::optional<std::int64_t> n = q.integer(colonna))
+            return *n;
+        return q.field(colonna).toInt();
+    };
+    static const QString kCampiST = campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga);
     if (sezioni[3])
-        d.st = righe(QStringLiteral("QUADROST"), campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga),
+        d.st = righe(QStringLiteral("QUADROST"), kCampiST,
                      [&](Riga &r, const db::Cursor &q) {
                          r.valore = periodoNelFile(d.testi, testoDi(q, 1));
-                         r.seq = q.field(0).toInt();
+                         r.seq = numeroDi(q, 0);
                          r.altro = aggiungiCampo(d.testi, q, 2, false);
                          valori.clear();
                          valoriDi(q, 3, tracciatost::kRiga);
@@ -2170,7 +2178,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                      });
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
         r.valore = aggiungiCampo(d.testi, q, 0, true);
-        r.seq = q.field(1).toInt();
+        r.seq = numeroDi(q, 1);
     };
     if (sezioni[2]) {
         // Each fee payee's registry row read once a run (RegistriAU) and
@@ -2221,7 +2229,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             return *g;
         };
         std::vector<Riga> percipienti;
-        d.au = righe(QStringLiteral("QUADROLAUT"), campiDi(QStringLiteral("CFP, SEQ"), tracciatoau::kCertificazione),
+        static const QString kCampiAU = campiDi(QStringLiteral("CFP, SEQ"), tracciatoau::kCertificazione);
+        d.au = righe(QStringLiteral("QUADROLAUT"), kCampiAU,
                      [&](Riga &r, const db::Cursor &q) {
                          percipiente(r, q);
                          const Registro &g = registroDi(q);
@@ -2232,11 +2241,19 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                          if (g.trovato)
                              percipienti.push_back({r.ditta, r.valore, g.inCodice, {}, g.inValori, 0});
                      });
-        // One a company and payee.
-        std::set<std::pair<int, QString>> visti;
-        for (const Riga &p : percipienti)
-            if (visti.emplace(p.ditta, vista(d.testi, p.valore).toString()).second)
-                d.percipientiAU.push_back(p);
+        // One a company and payee, the first met: told by putting them in
+        // order, each where it was met kept beside.
+        const auto chiaveDi = [&](size_t i) { return std::pair{percipienti[i].ditta, vista(d.testi, percipienti[i].valore)}; };
+        std::vector<size_t> ordine(percipienti.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = i;
+        std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return chiaveDi(a) < chiaveDi(b); });
+        std::vector<bool> primo(percipienti.size(), false);
+        for (size_t i = 0; i < ordine.size(); ++i)
+            primo[ordine[i]] = i == 0 || chiaveDi(ordine[i - 1]) != chiaveDi(ordine[i]);
+        for (size_t i = 0; i < percipienti.size(); ++i)
+            if (primo[i])
+                d.percipientiAU.push_back(percipienti[i]);
     }
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
@@ -2367,12 +2384,28 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 while (p.next()) {
                     p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
-                    percipiente.codice = aggiungi(codici, testoInCapitali(p.field(0).toText()));
+                    // Plain ASCII, most codes, straight from the engine's
+                    // bytes (as testoInCapitali forms it).
+                    const std::optional<QByteArrayView> cfp = p.textBytes(0);
+                    if (cfp && soloAscii(*cfp)) {
+                        const QByteArrayView t = senzaBlanchi(*cfp);
+                        percipiente.codice = {int(codici.size()), int(t.size())};
+                        QChar *c = spazio(codici, t.size());
+                        for (char x : t)
+                            *c++ = QLatin1Char(maiuscola(x));
+                    } else {
+                        percipiente.codice = aggiungi(codici, testoInCapitali(p.field(0).toText()));
+                    }
                     percipiente.daDa = tuttiDA.size();
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
                         tuttiDA.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
                                            valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
-                    percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                    if (const std::optional<QByteArrayView> tipo = p.textBytes(kTipo)) {
+                        const QByteArrayView t = senzaBlanchi(*tipo);
+                        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
+                    } else {
+                        percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                    }
                     percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
                     g->percipienti.push_back(percipiente);
                 }
