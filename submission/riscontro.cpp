@@ -1542,12 +1542,15 @@ public:
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
         } else {
-            const unsigned n = unsigned(q.columnCount());
-            for (size_t i = 0; i < colonne.size(); ++i) {
-                if (unsigned(colonne[i]) >= n)
-                    throw std::out_of_range("RigaG");
+            // Told in range all at once, then gathered: a row has some
+            // hundred fields.
+            unsigned alta = 0;
+            for (const int c : colonne)
+                alta = std::max(alta, unsigned(c));
+            if (!colonne.empty() && alta >= unsigned(q.columnCount()))
+                throw std::out_of_range("RigaG");
+            for (size_t i = 0; i < colonne.size(); ++i)
                 m_contenuti[i] = tutti[colonne[i]];
-            }
         }
         insiemi(colonne.size());
     }
@@ -2375,6 +2378,13 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                         c[k] = int(k) + 1;
                     return c;
                 }();
+                // The codes of quadro DA's elements, made once.
+                static const std::array<std::array<char, 8>, std::size(tracciatog::kDA)> kCodiciDA = [] {
+                    std::array<std::array<char, 8>, std::size(tracciatog::kDA)> c{};
+                    for (size_t k = 0; k < c.size(); ++k)
+                        c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
+                    return c;
+                }();
                 std::array<db::Cursor::Content, kCampiDA.size()> contenuti{};
                 const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, int colonna) {
                     if (contenuti[size_t(colonna - 1)] == db::Cursor::Content::Null)
@@ -2398,7 +2408,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     }
                     percipiente.daDa = tuttiDA.size();
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        tuttiDA.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
+                        tuttiDA.push_back({kCodiciDA[k],
                                            valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
                     if (const std::optional<QByteArrayView> tipo = p.textBytes(kTipo)) {
                         const QByteArrayView t = senzaBlanchi(*tipo);
