@@ -2341,6 +2341,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         struct RegistroDitta {
             QString codazi;
             std::vector<PercipienteG> percipienti;
+            // Past the payee last found: the modules come in the order of
+            // the payees' codes, as most returns give them.
+            size_t prossimo = 0;
         };
         std::vector<RegistroDitta> registri;
         std::vector<ValoreGInElemento> &tuttiDA = m_righeG->da;
@@ -2427,10 +2430,16 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     std::stable_sort(g->percipienti.begin(), g->percipienti.end(), primo);
             }
             const QStringView chi = vista(d.testi, r.valore);
-            const auto i = std::lower_bound(g->percipienti.begin(), g->percipienti.end(), chi,
-                                            [&](const PercipienteG &a, QStringView c) { return codiceDi(a) < c; });
-            if (i == g->percipienti.end() || codiceDi(*i) != chi)
+            // The first payee of the code: the one past the last found when
+            // it is (the one before holds another code), else sought.
+            const std::vector<PercipienteG> &elenco = g->percipienti;
+            auto i = elenco.begin() + std::ptrdiff_t(g->prossimo);
+            if (!(g->prossimo < elenco.size() && codiceDi(*i) == chi && (g->prossimo == 0 || codiceDi(*std::prev(i)) != chi)))
+                i = std::lower_bound(elenco.begin(), elenco.end(), chi,
+                                     [&](const PercipienteG &a, QStringView c) { return codiceDi(a) < c; });
+            if (i == elenco.end() || codiceDi(*i) != chi)
                 continue;
+            g->prossimo = size_t(i - elenco.begin()) + 1;
             const PercipienteG &percipiente = *i;
             elementi.assign(tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa),
                             tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
