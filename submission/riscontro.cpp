@@ -2306,7 +2306,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         const auto uguale = [&](const Riga &a, const Riga &b) {
             return a.ditta == b.ditta && vista(d.testi, a.valore) == vista(d.testi, b.valore);
         };
-        if (std::is_sorted(tutte.begin(), tutte.end(), minore)) {
+        const bool tutteInOrdine = std::is_sorted(tutte.begin(), tutte.end(), minore);
+        if (tutteInOrdine) {
             // The key index's order, as most returns give it.
             for (const Riga &r : tutte)
                 if (d.dip.empty() || !uguale(d.dip.back(), r))
@@ -2331,10 +2332,11 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         std::vector<size_t> perModulo(tutte.size());
         for (size_t i = 0; i < perModulo.size(); ++i)
             perModulo[i] = i;
-        if (!std::is_sorted(tutte.begin(), tutte.end(), minore))
+        if (!tutteInOrdine)
             std::stable_sort(perModulo.begin(), perModulo.end(),
                              [&](size_t a, size_t b) { return minore(tutte[a], tutte[b]); });
         std::vector<size_t> sue;
+        size_t dopoIlModulo = 0;
         // Quadro DA of each module: the payee's registry row of its
         // company's code, each company's rows read once, by the payee's
         // code (the first row of a code holds), in the order of the codes.
@@ -2444,10 +2446,15 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             elementi.assign(tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa),
                             tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
             sue.clear();
-            for (auto c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
-                                           [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
-                 c != perModulo.end() && uguale(tutte[*c], r); ++c)
+            // Its first certification: the one past the last module's when
+            // it is (the one before is another module's), else sought.
+            auto c = perModulo.begin() + std::ptrdiff_t(dopoIlModulo);
+            if (!(c != perModulo.end() && uguale(tutte[*c], r) && (c == perModulo.begin() || !uguale(tutte[*std::prev(c)], r))))
+                c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
+                                     [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
+            for (; c != perModulo.end() && uguale(tutte[*c], r); ++c)
                 sue.push_back(*c);
+            dopoIlModulo = size_t(c - perModulo.begin());
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
             for (size_t n = 0; n < sue.size(); ++n)
                 elementiDellaCertificazione(elementi, int(n) + 1, percipiente, m_righeG->elementi,
