@@ -41,7 +41,8 @@
 // of the run's private database (the one of the held records, kSchemaRecord),
 // which goes with the run: only the declaration being compared is held in
 // memory, whatever the size of the selection, beside each declaration's key
-// and whether a file carried it.
+// and whether a file carried it, and the values of each fee payee's registry
+// row the selection's certifications name (read once a run).
 #include "platform/archive.h"
 #include "shared/tracciatoelementi.h"
 
