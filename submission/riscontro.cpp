@@ -972,32 +972,75 @@ void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayV
 // records G, an element's code (eight).
 constexpr QChar kFineValore = QChar(0x1E);
 
-template <size_t N>
-struct ValoreAlPosto {
-    std::array<char, N> colonna;
-    QString valore;
+// A value at its colonna, its characters in a room the row's values share
+// (`stanza` of valoriDellaRiga): none a text of its own.
+struct ValoreInColonna {
+    Colonna colonna;
+    Testo valore;
 };
-using ValoreInColonna = ValoreAlPosto<3>;
 
-template <size_t N>
-RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreAlPosto<N>> &valori)
+// The values of a row, kept from row to row: each formed into `stanza`.
+struct ValoriInColonna {
+    std::vector<ValoreInColonna> valori;
+    QString stanza;
+    void clear()
+    {
+        valori.clear();
+        stanza.resize(0);
+    }
+    void aggiungi(const Colonna &colonna, QStringView v)
+    {
+        valori.push_back({colonna, ::kv::invio::aggiungi(stanza, v)});
+    }
+    // Bytes of plain ASCII in capitals.
+    void capitali(const Colonna &colonna, QByteArrayView b)
+    {
+        const Testo t{int(stanza.size()), int(b.size())};
+        QChar *c = spazio(stanza, t.n);
+        for (char x : b)
+            *c++ = QLatin1Char(maiuscola(x));
+        valori.push_back({colonna, t});
+    }
+    // An amount above 0, in cents, as importoInChiaro writes it.
+    void importo(const Colonna &colonna, std::int64_t centesimi)
+    {
+        char b[24];
+        char *p = b + sizeof b;
+        const std::uint64_t u = centesimi < 0 ? 0 - std::uint64_t(centesimi) : std::uint64_t(centesimi);
+        *--p = char('0' + u % 10);
+        *--p = char('0' + u / 10 % 10);
+        *--p = ',';
+        p = cifreFinoA(p, std::int64_t(u / 100));
+        if (centesimi < 0)
+            *--p = '-';
+        const Testo t{int(stanza.size()), int(b + sizeof b - p)};
+        QChar *c = spazio(stanza, t.n);
+        for (; p < b + sizeof b; ++p)
+            *c++ = QLatin1Char(*p);
+        valori.push_back({colonna, t});
+    }
+};
+
+RiscontroArchivio::Testo valoriDellaRiga(QString &testi, ValoriInColonna &riga)
 {
-    const auto prima = [](const ValoreAlPosto<N> &a, const ValoreAlPosto<N> &b) { return a.colonna < b.colonna; };
+    std::vector<ValoreInColonna> &valori = riga.valori;
+    const auto prima = [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; };
     // The layouts and the files give them in order: sorted only when not.
     if (!std::is_sorted(valori.begin(), valori.end(), prima))
         std::stable_sort(valori.begin(), valori.end(), prima);
     qsizetype n = 0;
-    for (const ValoreAlPosto<N> &v : valori)
-        n += v.valore.isEmpty() ? 0 : qsizetype(N) + 1 + v.valore.size();
+    for (const ValoreInColonna &v : valori)
+        n += v.valore.n == 0 ? 0 : qsizetype(v.colonna.size()) + 1 + v.valore.n;
     const RiscontroArchivio::Testo r{int(testi.size()), int(n)};
     QChar *p = spazio(testi, n);
-    for (const ValoreAlPosto<N> &v : valori) {
-        if (v.valore.isEmpty())
+    const QChar *stanza = riga.stanza.constData();
+    for (const ValoreInColonna &v : valori) {
+        if (v.valore.n == 0)
             continue;
         for (char c : v.colonna)
             *p++ = QLatin1Char(c);
-        std::memcpy(p, v.valore.constData(), size_t(v.valore.size()) * sizeof(QChar));
-        p += v.valore.size();
+        std::memcpy(p, stanza + v.valore.da, size_t(v.valore.n) * sizeof(QChar));
+        p += v.valore.n;
         *p++ = kFineValore;
     }
     return r;
@@ -1499,12 +1542,15 @@ public:
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
         } else {
-            const unsigned n = unsigned(q.columnCount());
-            for (size_t i = 0; i < colonne.size(); ++i) {
-                if (unsigned(colonne[i]) >= n)
-                    throw std::out_of_range("RigaG");
+            // Told in range all at once, then gathered: a row has some
+            // hundred fields.
+            unsigned alta = 0;
+            for (const int c : colonne)
+                alta = std::max(alta, unsigned(c));
+            if (!colonne.empty() && alta >= unsigned(q.columnCount()))
+                throw std::out_of_range("RigaG");
+            for (size_t i = 0; i < colonne.size(); ++i)
                 m_contenuti[i] = tutti[colonne[i]];
-            }
         }
         insiemi(colonne.size());
     }
@@ -1753,7 +1799,10 @@ struct ValoreGInElemento {
 // The payee of a module: its quadro DA, whether it is an heir and the
 // deceased's code of its registry row.
 struct PercipienteG {
-    std::vector<ValoreGInElemento> da;
+    // Its code in capitals (in RigheG::codici) and its values of quadro DA
+    // (std::size(tracciatog::kDA) of RigheG::da from `daDa`).
+    Testo codice;
+    size_t daDa = 0;
     bool erede = false;
     ValoreG defunto;
 };
@@ -1920,9 +1969,31 @@ struct RiscontroArchivio::RigheG {
     ByteG byte;
     // The values of the module being formed.
     std::vector<ValoreGInElemento> modulo;
+    // Quadro DA of the payees of the declaration's companies, one after the
+    // other (PercipienteG::daDa), and their codes in capitals: kept from
+    // declaration to declaration.
+    std::vector<ValoreGInElemento> da;
+    QString codici;
 };
 
-RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_righeG(std::make_unique<RigheG>()), m_db(db)
+struct RiscontroArchivio::RegistriAU {
+    struct Registro {
+        bool trovato = false;
+        // The code as the header shows it (empty for a payee resident
+        // abroad) and the values of rigo 1, as valoriDellaRiga writes them.
+        QString codice, valori;
+        // Where they stand in the texts of the declaration `dichiarazione`
+        // (by the number of leggi()), once added there.
+        int dichiarazione = -1;
+        Testo inCodice, inValori;
+    };
+    // By the code's bytes as the archive holds them.
+    std::unordered_map<std::string, Registro> perCodice;
+    int dichiarazione = 0;
+};
+
+RiscontroArchivio::RiscontroArchivio(db::Database &db)
+    : m_righeG(std::make_unique<RigheG>()), m_registriAU(std::make_unique<RegistriAU>()), m_db(db)
 {
     // Made anew for each run: the database goes with the run.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabellaRiscontro()));
@@ -2047,7 +2118,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             primi += QStringLiteral(", ") + QString::fromLatin1(v.campo);
         return primi;
     };
-    std::vector<ValoreInColonna> valori;
+    ValoriInColonna valori;
     // The values of the fields of `voci`, from the column `prima` on.
     // The fields of a row told in one look: a Null gives no value of any
     // kind, nor does 0 as an amount or a mark, so no Value is made for them;
@@ -2074,17 +2145,35 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     const std::optional<Money> m = Money::tryFromDouble(*n);
                     const std::int64_t centesimi = !m ? 0 : m_nonTroncati ? m->cents() : m->floorUnits() * 100;
                     if (centesimi > 0)
-                        valori.push_back({colonnaDi(voce.colonna), importoInChiaro(centesimi)});
+                        valori.importo(colonnaDi(voce.colonna), centesimi);
                     continue;
                 }
-            valori.push_back({colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati)});
+            // A text of plain ASCII, most of them, in capitals straight from
+            // the engine's bytes (as testoInCapitali forms it).
+            if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
+                if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
+                    QByteArrayView t = senzaBlanchi(*b);
+                    if (voce.tipo == Tipo::Codice)
+                        t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
+                    valori.capitali(colonnaDi(voce.colonna), t);
+                    continue;
+                }
+            valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati));
         }
     };
+    // A field as field().toInt() gives it; a whole number the engine holds,
+    // most of them, read with no Value made.
+    const auto numeroDi = [](const db::Cursor &q, int colonna) -> std::int64_t {
+        if (const std::optional<std::int64_t> n = q.integer(colonna))
+            return *n;
+        return q.field(colonna).toInt();
+    };
+    static const QString kCampiST = campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga);
     if (sezioni[3])
-        d.st = righe(QStringLiteral("QUADROST"), campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga),
+        d.st = righe(QStringLiteral("QUADROST"), kCampiST,
                      [&](Riga &r, const db::Cursor &q) {
                          r.valore = periodoNelFile(d.testi, testoDi(q, 1));
-                         r.seq = q.field(0).toInt();
+                         r.seq = numeroDi(q, 0);
                          r.altro = aggiungiCampo(d.testi, q, 2, false);
                          valori.clear();
                          valoriDi(q, 3, tracciatost::kRiga);
@@ -2092,58 +2181,82 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                      });
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
         r.valore = aggiungiCampo(d.testi, q, 0, true);
-        r.seq = q.field(1).toInt();
+        r.seq = numeroDi(q, 1);
     };
     if (sezioni[2]) {
-        // Each fee payee's registry row read once a declaration: its code as
-        // the header shows it (none for a payee resident abroad) and its
-        // values of rigo 1.
-        struct Registro {
-            Testo codice, valori;
-            bool trovato = false;
-        };
-        std::map<QString, Registro> registri;
-        const auto registroDi = [&](const db::Value &cfp) -> const Registro & {
-            auto [i, nuovo] = registri.try_emplace(cfp.toText());
-            if (!nuovo)
-                return i->second;
+        // Each fee payee's registry row read once a run (RegistriAU) and
+        // added to a declaration's texts once: a payee stands in many
+        // declarations, and a lookup in the archive for each of its rows
+        // cost more than the rest of the row.
+        using Registro = RegistriAU::Registro;
+        const int questa = ++m_registriAU->dichiarazione;
+        Registro senzaChiave;
+        const auto registroDi = [&](const db::Cursor &q) -> const Registro & {
+            // A code that is no text (none in the screens' archives) is
+            // read again each time.
+            const std::optional<QByteArrayView> chiaveByte = q.textBytes(0);
+            Registro *g = &senzaChiave;
+            if (chiaveByte) {
+                auto [i, nuovo] = m_registriAU->perCodice.try_emplace(std::string(chiaveByte->data(), size_t(chiaveByte->size())));
+                g = &i->second;
+                if (!nuovo) {
+                    if (g->dichiarazione != questa && g->trovato) {
+                        g->inCodice = aggiungi(d.testi, g->codice);
+                        g->inValori = aggiungi(d.testi, g->valori);
+                        g->dichiarazione = questa;
+                    }
+                    return *g;
+                }
+            } else {
+                senzaChiave = Registro();
+            }
             static const QString kRegistro = QStringLiteral("SELECT CFP") + campiDi(QString(), tracciatoau::kPercipiente) +
                                              QStringLiteral(" FROM PERCPARCELLE WHERE CFP = ?1");
-            db::Cursor &p = selezione(db, kRegistro, {cfp});
+            db::Cursor &p = selezione(db, kRegistro, {q.field(0)});
             if (p.next()) {
-                i->second.trovato = true;
+                g->trovato = true;
                 const bool estero = !readLeadingNumber(p.field(int(std::size(tracciatoau::kPercipiente))).toText()).isZero();
                 valori.clear();
                 if (!estero) {
-                    valori.push_back({colonnaDi(tracciatoau::kCodiceFiscale.colonna),
-                                      valoreDaArchivio(tracciatoau::kCodiceFiscale, p.field(0), m_nonTroncati)});
-                    i->second.codice = aggiungi(d.testi, valori.back().valore);
-                } else {
-                    i->second.codice = {int(d.testi.size()), 0};
+                    g->codice = valoreDaArchivio(tracciatoau::kCodiceFiscale, p.field(0), m_nonTroncati);
+                    valori.aggiungi(colonnaDi(tracciatoau::kCodiceFiscale.colonna), g->codice);
                 }
                 valoriDi(p, 1, tracciatoau::kPercipiente);
-                i->second.valori = valoriDellaRiga(d.testi, valori);
+                QString righe;
+                g->valori = vista(righe, valoriDellaRiga(righe, valori)).toString();
+                g->inCodice = aggiungi(d.testi, g->codice);
+                g->inValori = aggiungi(d.testi, g->valori);
+                g->dichiarazione = questa;
             }
             p.stop();
-            return i->second;
+            return *g;
         };
         std::vector<Riga> percipienti;
-        d.au = righe(QStringLiteral("QUADROLAUT"), campiDi(QStringLiteral("CFP, SEQ"), tracciatoau::kCertificazione),
+        static const QString kCampiAU = campiDi(QStringLiteral("CFP, SEQ"), tracciatoau::kCertificazione);
+        d.au = righe(QStringLiteral("QUADROLAUT"), kCampiAU,
                      [&](Riga &r, const db::Cursor &q) {
                          percipiente(r, q);
-                         const Registro &g = registroDi(q.field(0));
-                         r.altro = g.codice;
+                         const Registro &g = registroDi(q);
+                         r.altro = g.trovato ? g.inCodice : Testo{};
                          valori.clear();
                          valoriDi(q, 2, tracciatoau::kCertificazione);
                          r.valori = valoriDellaRiga(d.testi, valori);
                          if (g.trovato)
-                             percipienti.push_back({r.ditta, r.valore, g.codice, {}, g.valori, 0});
+                             percipienti.push_back({r.ditta, r.valore, g.inCodice, {}, g.inValori, 0});
                      });
-        // One a company and payee.
-        std::set<std::pair<int, QString>> visti;
-        for (const Riga &p : percipienti)
-            if (visti.emplace(p.ditta, vista(d.testi, p.valore).toString()).second)
-                d.percipientiAU.push_back(p);
+        // One a company and payee, the first met: told by putting them in
+        // order, each where it was met kept beside.
+        const auto chiaveDi = [&](size_t i) { return std::pair{percipienti[i].ditta, vista(d.testi, percipienti[i].valore)}; };
+        std::vector<size_t> ordine(percipienti.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = i;
+        std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return chiaveDi(a) < chiaveDi(b); });
+        std::vector<bool> primo(percipienti.size(), false);
+        for (size_t i = 0; i < ordine.size(); ++i)
+            primo[ordine[i]] = i == 0 || chiaveDi(ordine[i - 1]) != chiaveDi(ordine[i]);
+        for (size_t i = 0; i < percipienti.size(); ++i)
+            if (primo[i])
+                d.percipientiAU.push_back(percipienti[i]);
     }
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
@@ -2193,7 +2306,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         const auto uguale = [&](const Riga &a, const Riga &b) {
             return a.ditta == b.ditta && vista(d.testi, a.valore) == vista(d.testi, b.valore);
         };
-        if (std::is_sorted(tutte.begin(), tutte.end(), minore)) {
+        const bool tutteInOrdine = std::is_sorted(tutte.begin(), tutte.end(), minore);
+        if (tutteInOrdine) {
             // The key index's order, as most returns give it.
             for (const Riga &r : tutte)
                 if (d.dip.empty() || !uguale(d.dip.back(), r))
@@ -2218,13 +2332,27 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         std::vector<size_t> perModulo(tutte.size());
         for (size_t i = 0; i < perModulo.size(); ++i)
             perModulo[i] = i;
-        if (!std::is_sorted(tutte.begin(), tutte.end(), minore))
+        if (!tutteInOrdine)
             std::stable_sort(perModulo.begin(), perModulo.end(),
                              [&](size_t a, size_t b) { return minore(tutte[a], tutte[b]); });
         std::vector<size_t> sue;
+        size_t dopoIlModulo = 0;
         // Quadro DA of each module: the payee's registry row of its
-        // company's code, each company's rows read once.
-        std::map<QString, std::map<QString, PercipienteG>> registri;
+        // company's code, each company's rows read once, by the payee's
+        // code (the first row of a code holds), in the order of the codes.
+        struct RegistroDitta {
+            QString codazi;
+            std::vector<PercipienteG> percipienti;
+            // Past the payee last found: the modules come in the order of
+            // the payees' codes, as most returns give them.
+            size_t prossimo = 0;
+        };
+        std::vector<RegistroDitta> registri;
+        std::vector<ValoreGInElemento> &tuttiDA = m_righeG->da;
+        QString &codici = m_righeG->codici;
+        tuttiDA.clear();
+        codici.resize(0);
+        const auto codiceDi = [&](const PercipienteG &p) { return vista(codici, p.codice); };
         std::vector<ValoreGInElemento> &elementi = m_righeG->modulo;
         ByteG &byte = m_righeG->byte;
         for (Riga &r : d.dip) {
@@ -2236,8 +2364,10 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             if (posto == nomi.size())
                 continue;
             const QString codaziDitta = ditte[posto].codazi.toText();
-            auto [g, nuova] = registri.try_emplace(codaziDitta);
-            if (nuova) {
+            auto g = std::find_if(registri.begin(), registri.end(),
+                                  [&](const RegistroDitta &x) { return x.codazi == codaziDitta; });
+            if (g == registri.end()) {
+                g = registri.insert(registri.end(), RegistroDitta{codaziDitta, {}});
                 static const QString kRegistroG = [] {
                     QString sql = QStringLiteral("SELECT CFP");
                     for (const tracciatog::Voce &v : tracciatog::kDA)
@@ -2253,6 +2383,13 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                         c[k] = int(k) + 1;
                     return c;
                 }();
+                // The codes of quadro DA's elements, made once.
+                static const std::array<std::array<char, 8>, std::size(tracciatog::kDA)> kCodiciDA = [] {
+                    std::array<std::array<char, 8>, std::size(tracciatog::kDA)> c{};
+                    for (size_t k = 0; k < c.size(); ++k)
+                        c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
+                    return c;
+                }();
                 std::array<db::Cursor::Content, kCampiDA.size()> contenuti{};
                 const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, int colonna) {
                     if (contenuti[size_t(colonna - 1)] == db::Cursor::Content::Null)
@@ -2262,27 +2399,62 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 while (p.next()) {
                     p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
-                    percipiente.da.reserve(std::size(tracciatog::kDA));
+                    // Plain ASCII, most codes, straight from the engine's
+                    // bytes (as testoInCapitali forms it).
+                    const std::optional<QByteArrayView> cfp = p.textBytes(0);
+                    if (cfp && soloAscii(*cfp)) {
+                        const QByteArrayView t = senzaBlanchi(*cfp);
+                        percipiente.codice = {int(codici.size()), int(t.size())};
+                        QChar *c = spazio(codici, t.size());
+                        for (char x : t)
+                            *c++ = QLatin1Char(maiuscola(x));
+                    } else {
+                        percipiente.codice = aggiungi(codici, testoInCapitali(p.field(0).toText()));
+                    }
+                    percipiente.daDa = tuttiDA.size();
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        percipiente.da.push_back({codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna)),
-                                                  valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
-                    percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                        tuttiDA.push_back({kCodiciDA[k],
+                                           valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
+                    if (const std::optional<QByteArrayView> tipo = p.textBytes(kTipo)) {
+                        const QByteArrayView t = senzaBlanchi(*tipo);
+                        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
+                    } else {
+                        percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
+                    }
                     percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
-                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), std::move(percipiente));
+                    g->percipienti.push_back(percipiente);
                 }
                 p.stop();
+                // In the order of the codes, the first of a code before the
+                // others: the archive's key index gives most in order.
+                const auto primo = [&](const PercipienteG &a, const PercipienteG &b) { return codiceDi(a) < codiceDi(b); };
+                if (!std::is_sorted(g->percipienti.begin(), g->percipienti.end(), primo))
+                    std::stable_sort(g->percipienti.begin(), g->percipienti.end(), primo);
             }
-            const QString chi = vista(d.testi, r.valore).toString();
-            const auto i = g->second.find(chi);
-            if (i == g->second.end())
+            const QStringView chi = vista(d.testi, r.valore);
+            // The first payee of the code: the one past the last found when
+            // it is (the one before holds another code), else sought.
+            const std::vector<PercipienteG> &elenco = g->percipienti;
+            auto i = elenco.begin() + std::ptrdiff_t(g->prossimo);
+            if (!(g->prossimo < elenco.size() && codiceDi(*i) == chi && (g->prossimo == 0 || codiceDi(*std::prev(i)) != chi)))
+                i = std::lower_bound(elenco.begin(), elenco.end(), chi,
+                                     [&](const PercipienteG &a, QStringView c) { return codiceDi(a) < c; });
+            if (i == elenco.end() || codiceDi(*i) != chi)
                 continue;
-            const PercipienteG &percipiente = i->second;
-            elementi = percipiente.da;
+            g->prossimo = size_t(i - elenco.begin()) + 1;
+            const PercipienteG &percipiente = *i;
+            elementi.assign(tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa),
+                            tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
             sue.clear();
-            for (auto c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
-                                           [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
-                 c != perModulo.end() && uguale(tutte[*c], r); ++c)
+            // Its first certification: the one past the last module's when
+            // it is (the one before is another module's), else sought.
+            auto c = perModulo.begin() + std::ptrdiff_t(dopoIlModulo);
+            if (!(c != perModulo.end() && uguale(tutte[*c], r) && (c == perModulo.begin() || !uguale(tutte[*std::prev(c)], r))))
+                c = std::lower_bound(perModulo.begin(), perModulo.end(), r,
+                                     [&](size_t a, const Riga &b) { return minore(tutte[a], b); });
+            for (; c != perModulo.end() && uguale(tutte[*c], r); ++c)
                 sue.push_back(*c);
+            dopoIlModulo = size_t(c - perModulo.begin());
             std::stable_sort(sue.begin(), sue.end(), [&](size_t a, size_t b) { return tutte[a].seq < tutte[b].seq; });
             for (size_t n = 0; n < sue.size(); ++n)
                 elementiDellaCertificazione(elementi, int(n) + 1, percipiente, m_righeG->elementi,

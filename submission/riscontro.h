@@ -41,7 +41,8 @@
 // of the run's private database (the one of the held records, kSchemaRecord),
 // which goes with the run: only the declaration being compared is held in
 // memory, whatever the size of the selection, beside each declaration's key
-// and whether a file carried it.
+// and whether a file carried it, and the values of each fee payee's registry
+// row the selection's certifications name (read once a run).
 #include "platform/archive.h"
 #include "shared/tracciatoelementi.h"
 
@@ -222,6 +223,10 @@ private:
     // read, by table and row id.
     struct RigheG;
     std::unique_ptr<RigheG> m_righeG;
+    // Each fee payee's registry row as leggi() forms it, by its code: a run
+    // reads one state of the archive, so each is read once a run.
+    struct RegistriAU;
+    std::unique_ptr<RegistriAU> m_registriAU;
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_memorizza;
     std::unique_ptr<db::Cursor> m_carica;

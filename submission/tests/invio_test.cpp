@@ -1890,6 +1890,14 @@ void valoriDiOgniTipo(kv::test::ArchivioDiProva &a)
     esegui(a, "UPDATE QUADROLAUT SET LAUT_3 = '1' WHERE SEQ = 1");
 }
 
+// Fee payee P1, certified by 001, certified by 002 as well.
+void percipienteAUAncheIn002(kv::test::ArchivioDiProva &a)
+{
+    a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", P1},
+                                              {"SEQ", 5}, {"LAUT_1", "A"}, {"LAUT_4", 400.0}});
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '002'");
+}
+
 // Records G of payee P1 under 001 with a value of every kind in quadri DB,
 // DC and DD, and a second certification (SEQ 3) with values under rigo 2
 // and, in section 2 of DC, under the rigi of its own; section 2 of the
@@ -2069,6 +2077,18 @@ std::vector<Differenza> differenze()
          {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
                                  QStringLiteral(", elemento AU001002 (modulo 1), vale BIANCHI in archivio e BIANCO nel file")},
          valoriDiOgniTipo},
+        // A fee payee in both declarations: its registry row read for the
+        // first serves the second too, and each is compared.
+        {"AUPercipienteInDueDichiarazioni", false, nullptr, {el("AU001002", "BIANCHI")}, percipienteAUAncheIn002},
+        {"AUTestoCambiatoNellaSecondaDichiarazione", false,
+         [f = elementoCambiato('H', "AU001002", QStringLiteral("BIANCO").leftJustified(16))](QString &record) {
+             if (record.mid(1, 16).trimmed() == CFD2)
+                 f(record);
+         },
+         {QStringLiteral("Dichiarazione 002 ") + CFD2 + QStringLiteral(", quadro AU del dichiarante: la riga del percipiente ") +
+              P1 + QStringLiteral(", elemento AU001002 (modulo "),
+          QStringLiteral("vale BIANCHI in archivio e BIANCO nel file")},
+         percipienteAUAncheIn002},
         {"GTestoCambiato", false, elementoCambiato('G', "DA001002", QStringLiteral("BIANCO").leftJustified(16)),
          {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
                                  QStringLiteral(" (quadro DA), elemento DA001002 (modulo 1), vale BIANCHI in archivio e "
