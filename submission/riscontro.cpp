@@ -1393,13 +1393,11 @@ void cifreInByte(ByteG &b, std::int64_t n)
     b.append(p, size_t(c + sizeof c - p));
 }
 
+// senzaBlanchi of a view of the run's own bytes.
 std::string_view senzaSpazi(std::string_view t)
 {
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
-    return t;
+    const QByteArrayView v = senzaBlanchi(QByteArrayView(t.data(), qsizetype(t.size())));
+    return std::string_view(v.data(), size_t(v.size()));
 }
 
 // Plain ASCII in capitals, added to `b`.
@@ -2399,18 +2397,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 while (p.next()) {
                     p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
-                    // Plain ASCII, most codes, straight from the engine's
-                    // bytes (as testoInCapitali forms it).
-                    const std::optional<QByteArrayView> cfp = p.textBytes(0);
-                    if (cfp && soloAscii(*cfp)) {
-                        const QByteArrayView t = senzaBlanchi(*cfp);
-                        percipiente.codice = {int(codici.size()), int(t.size())};
-                        QChar *c = spazio(codici, t.size());
-                        for (char x : t)
-                            *c++ = QLatin1Char(maiuscola(x));
-                    } else {
-                        percipiente.codice = aggiungi(codici, testoInCapitali(p.field(0).toText()));
-                    }
+                    // Formed as each module's payee is (percipiente()), so
+                    // that the two meet whatever the code holds.
+                    percipiente.codice = aggiungiCampo(codici, p, 0, true);
                     percipiente.daDa = tuttiDA.size();
                     for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
                         tuttiDA.push_back({kCodiciDA[k],
