@@ -941,6 +941,87 @@ std::optional<tracciatog::Tipo> tipoDelCodiceG(const std::array<char, 8> &codice
     return tipoDelCodiceG(QLatin1StringView(codice.data(), 8));
 }
 
+// The value of an element of records G of plain ASCII (its continuations
+// joined) as valoreDalFileG gives it, written from `p` (room for
+// massimoScritto(b.size()) characters): where it ends.
+QChar *valoreAsciiG(QChar *p, const std::array<char, 8> &codice, QByteArrayView b)
+{
+    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(codice);
+    if (!tipo)
+        return inLatino(p, senzaBlanchi(b));
+    if (importoG(*tipo)) {
+        std::optional<CifreNelFile> c;
+        if (b.size() <= qsizetype(tracciatofile::kLunghezzaValore * 4))
+            c = cifreNelFile(b, true);
+        return c ? importoScritto(p, *c, true) : nonImporto(p, b);
+    }
+    const int larghezza = cifreDelTipoG(*tipo);
+    return larghezza < 0 ? inCapitali(p, b) : cifreScritte(p, b, larghezza);
+}
+
+// Whether `b`, the bytes of an element of records G of kind `tipo`, are
+// the value `a` (as valoreAsciiG forms it) laid out as the writers lay it
+// out: a text or code from the left of its bytes, digits and whole units
+// from the right, the rest blanks; valoreAsciiG gives `a` back from such
+// bytes. False says nothing of other bytes: their value is to be formed.
+bool comeScrittoG(tracciatog::Tipo tipo, QStringView a, QByteArrayView b)
+{
+    constexpr qsizetype L = tracciatofile::kLunghezzaValore;
+    const qsizetype n = a.size();
+    if (b.size() != L || n == 0 || n > L)
+        return false;
+    // The bytes `a` stands in, formed blanks first, then compared at once.
+    char atteso[L];
+    std::memset(atteso, ' ', sizeof atteso);
+    const char16_t *t = a.utf16();
+    if (importoG(tipo)) {
+        // Cents of whole units, no leading zero: the units from the right.
+        const qsizetype m = n - 2;
+        if (m < 1 || t[0] == u'0' || t[m] != u'0' || t[m + 1] != u'0')
+            return false;
+        char *p = atteso + (L - m);
+        for (qsizetype i = 0; i < m; ++i) {
+            if (unsigned(t[i]) - u'0' > 9u)
+                return false;
+            p[i] = char(t[i]);
+        }
+    } else if (t[0] == u' ' || t[n - 1] == u' ') {
+        return false;
+    } else if (const int larghezza = cifreDelTipoG(tipo); larghezza < 0) {
+        // A text in capitals from the left.
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] >= 0x80 || unsigned(t[i]) - u'a' < 26u)
+                return false;
+            atteso[i] = char(t[i]);
+        }
+    } else {
+        // Digits from the right, as many leading zeros as the width asks.
+        qsizetype zeri = 0;
+        while (zeri < n && t[zeri] == u'0')
+            ++zeri;
+        if (zeri == n || zeri != std::max<qsizetype>(0, larghezza - (n - zeri)))
+            return false;
+        char *p = atteso + (L - n);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] >= 0x80)
+                return false;
+            p[i] = char(t[i]);
+        }
+    }
+    return std::memcmp(atteso, b.data(), sizeof atteso) == 0;
+}
+
+// A code of records G in one number that orders as the code's characters
+// do (std::array's order): the first the highest byte, each with its sign
+// bit turned.
+std::uint64_t ordineDelCodice(const std::array<char, 8> &codice)
+{
+    std::uint64_t k = 0;
+    for (char c : codice)
+        k = k << 8 | static_cast<unsigned char>(c);
+    return k ^ 0x8080808080808080ull;
+}
+
 // The value of an element of records G (its continuations joined) as
 // valoreDalFileG gives it, written as scriviDalFile writes the others'.
 void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayView b)
@@ -950,20 +1031,7 @@ void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayV
         return;
     }
     QChar *p = s.spazio(massimoScritto(b.size()));
-    const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(codice);
-    if (!tipo) {
-        s.finoA(inLatino(p, senzaBlanchi(b)));
-        return;
-    }
-    if (importoG(*tipo)) {
-        std::optional<CifreNelFile> c;
-        if (b.size() <= qsizetype(tracciatofile::kLunghezzaValore * 4))
-            c = cifreNelFile(b, true);
-        s.finoA(c ? importoScritto(p, *c, true) : nonImporto(p, b));
-        return;
-    }
-    const int larghezza = cifreDelTipoG(*tipo);
-    s.finoA(larghezza < 0 ? inCapitali(p, b) : cifreScritte(p, b, larghezza));
+    s.finoA(valoreAsciiG(p, codice, b));
 }
 
 // The values of a row, each its place then its value, closed by
@@ -2929,6 +2997,92 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
     return confrontaValori(d, l, dittaDelFile, testa, righeST, righeAU, moduliG);
 }
 
+bool RiscontroArchivio::moduliGComeInArchivio(const Dichiarazione &d, const Letta &l,
+                                              const std::vector<int> &dittaDelFile, const std::vector<Voce> &moduliG)
+{
+    if (d.dip.size() != moduliG.size())
+        return false;
+    const std::vector<Elemento> &elementi = l.elementiG;
+    const auto byteDi = [&](const Elemento &e) { return QByteArrayView(l.byte).sliced(e.valore.da, e.valore.n); };
+    // An element that goes on with the one before (the same code).
+    const auto continua = [&](size_t j, size_t fine, const std::array<char, 8> &codice) {
+        if (j >= fine)
+            return false;
+        const Elemento &e = elementi[j];
+        return e.valore.n > 0 && l.byte[size_t(e.valore.da)] == tracciatofile::kContinuazione && e.codice == codice;
+    };
+    QByteArray unito;
+    QString lungo, nonAscii;
+    std::array<QChar, 64> breve;
+    size_t k = 0;
+    for (size_t i = 0; i < moduliG.size(); ++i) {
+        const Voce &m = moduliG[i];
+        const Riga &a = d.dip[i];
+        if (a.ditta != dittaDelFile[size_t(m.ditta)] || vista(d.testi, a.valore) != vista(l.testi, m.valore))
+            return false;
+        // The module's elements, next to each other in the file, against
+        // the archive's values: each its code, its value and kFineValore,
+        // the codes in order (as confrontaValori gathers the file's).
+        QStringView resto = vista(d.testi, a.valori);
+        size_t fine = k;
+        while (fine < elementi.size() && elementi[fine].modulo == m.modulo)
+            ++fine;
+        std::uint64_t ultimo = 0;
+        for (; k < fine; ++k) {
+            const Elemento &e = elementi[k];
+            QByteArrayView v = byteDi(e);
+            const bool unoSolo = !continua(k + 1, fine, e.codice);
+            if (!unoSolo) {
+                unito = v.toByteArray();
+                for (; continua(k + 1, fine, e.codice); ++k)
+                    unito += byteDi(elementi[k + 1]).sliced(1);
+                v = unito;
+            }
+            // The archive's next value, when at the element's code.
+            QChar codice[8];
+            otto(codice, e.codice.data());
+            QStringView inArchivio;
+            bool aCodice = resto.size() > 8 && std::memcmp(resto.data(), codice, sizeof codice) == 0;
+            if (aCodice) {
+                qsizetype n = 8;
+                while (n < resto.size() && resto[n] != kFineValore)
+                    ++n;
+                aCodice = n < resto.size();
+                inArchivio = resto.sliced(8, n - 8);
+            }
+            const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(e.codice);
+            if (!aCodice || !unoSolo || !tipo || !comeScrittoG(*tipo, inArchivio, v)) {
+                // The value formed from the bytes, as confrontaValori forms it.
+                QStringView valore;
+                if (soloAscii(v)) {
+                    QChar *p = breve.data();
+                    if (massimoScritto(v.size()) > qsizetype(breve.size())) {
+                        lungo.resize(massimoScritto(v.size()));
+                        p = lungo.data();
+                    }
+                    valore = QStringView(p, valoreAsciiG(p, e.codice, v));
+                } else {
+                    nonAscii = valoreDalFileG(e.codice, decodificaWin1252(v));
+                    valore = nonAscii;
+                }
+                // A value of none is no element.
+                if (valore.isEmpty())
+                    continue;
+                if (!aCodice || valore != inArchivio)
+                    return false;
+            }
+            const std::uint64_t o = ordineDelCodice(e.codice);
+            if (o < ultimo)
+                return false;
+            ultimo = o;
+            resto = resto.sliced(8 + inArchivio.size() + 1);
+        }
+        if (!resto.isEmpty())
+            return false;
+    }
+    return k == elementi.size();
+}
+
 std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d, const Letta &l,
                                                           const std::vector<int> &dittaDelFile, const QString &testa,
                                                           const std::vector<Voce> &righeST,
@@ -2948,8 +3102,12 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     // module and rigo, or their module alone), each at its place within
     // (`sede`: its colonna, or its code), in `valoriFile`: the keys in
     // order, each with its values' slice.
+    // Records G, most of the values, are gathered only when the file
+    // carries them otherwise than the archive.
+    const bool moduliGUguali = moduliGComeInArchivio(d, l, dittaDelFile, moduliG);
     QString valoriFile;
-    const std::size_t quanti = l.elementiST.size() + 2 * l.elementiAU.size() + l.elementiG.size();
+    const std::size_t quanti =
+        l.elementiST.size() + 2 * l.elementiAU.size() + (moduliGUguali ? 0 : l.elementiG.size());
     valoriFile.reserve(qsizetype(quanti) * 24);
     Scrittura scrittura(valoriFile);
     using Valori = std::vector<std::pair<std::uint64_t, Testo>>;
@@ -3080,10 +3238,14 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             return postoDellaRiga(e.modulo, 0);
         },
         colonnaDellElemento, registroAU);
-    const Valori quadriG = valoriPerPosto(
-        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
-        [](const Elemento &e) { return e.codice; },
-        [&](const std::array<char, 8> &codice, QByteArrayView v) { scriviDalFileG(scrittura, codice, v); });
+    const Valori quadriG =
+        moduliGUguali
+            ? Valori()
+            : valoriPerPosto(
+                  l.elementiG,
+                  [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
+                  [](const Elemento &e) { return e.codice; },
+                  [&](const std::array<char, 8> &codice, QByteArrayView v) { scriviDalFileG(scrittura, codice, v); });
     scrittura.chiudi();
     // Views into `valoriFile` only once it is whole.
     const auto valoriDi = [&](const Valori &m, std::uint64_t k) {
@@ -3228,11 +3390,12 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                                    .arg(vista(d.testi, a.valore));
                            }))
         return e;
-    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), nullptr,
-                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriG, true), [&](const Riga &a) {
-                               return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
-                           }))
-        return e;
+    if (!moduliGUguali)
+        if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), nullptr,
+                               comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriG, true), [&](const Riga &a) {
+                                   return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
+                               }))
+            return e;
     if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),
                            comeNelFile(righeAU, registri, true), [&](const Riga &a) {
                                return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));

@@ -206,6 +206,14 @@ private:
     std::optional<QString> confrontaValori(const Dichiarazione &d, const Letta &l, const std::vector<int> &dittaDelFile,
                                            const QString &testa, const std::vector<Voce> &righeST,
                                            const std::vector<Voce> &righeAU, const std::vector<Voce> &moduliG) const;
+    // Whether the file's modules of records G (`moduliG`, each once) are,
+    // one for one and in the same order, the archive's modules with the
+    // same company, payee and values, each value formed from the file's
+    // bytes and compared where it stands, none gathered. False also when
+    // the file carries them otherwise (another order, another count):
+    // confrontaValori's comparison then tells.
+    static bool moduliGComeInArchivio(const Dichiarazione &d, const Letta &l, const std::vector<int> &dittaDelFile,
+                                      const std::vector<Voce> &moduliG);
     // Compares what the files carry of the declaration `nome` (`l`) with
     // the archive's rows, when the archive holds it; what is not `completa`
     // waits for the next file.

@@ -2272,6 +2272,37 @@ TEST_F(DifferenzeDallArchivio, ImportoInAltraFormaComeInArchivio)
         EXPECT_TRUE(f.contains(t)) << qPrintable(t);
 }
 
+// Values of records G the file holds laid out otherwise than the writer
+// lays them (a text or mark from the right, a date from the left, a
+// module's elements in another order): each is the archive's value, and
+// the file goes out with them.
+TEST_F(DifferenzeDallArchivio, ValoriGInAltraFormaComeInArchivio)
+{
+    valoriGDiOgniTipo(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    const QString testo = QStringLiteral("DB001075") + QStringLiteral("B").rightJustified(16),
+                  data = QStringLiteral("DB001067") + QStringLiteral("15012002").leftJustified(16),
+                  segno = QStringLiteral("DC001007") + QStringLiteral("1").leftJustified(16),
+                  scambiati = numero("DB001003", "1") + numero("DB001002", "777");
+    Codificatore::provaGuastoRecord = [&](QString &record) {
+        if (!record.startsWith(QLatin1Char('G')))
+            return;
+        record.replace(el("DB001075", QStringLiteral("B")), testo);
+        record.replace(numero("DB001067", "15012002"), data);
+        record.replace(numero("DC001007", "1"), segno);
+        record.replace(numero("DB001002", "777") + numero("DB001003", "1"), scambiati);
+    };
+    DischiDiProva dischi(uscita.path());
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    for (const QString &t : {testo, data, segno, scambiati})
+        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+}
+
 // The certifications of the declarant and of its linked companies stored in
 // an order of their own (the companies' rows one among the other, empty
 // CFS beside full ones; a linked company registered with the declarant's
