@@ -1011,6 +1011,67 @@ bool comeScrittoG(tracciatog::Tipo tipo, QStringView a, QByteArrayView b)
     return std::memcmp(atteso, b.data(), sizeof atteso) == 0;
 }
 
+// Whether `b`, the bytes of an element of records E or H read by `voce`,
+// are the value `a` (as scriviDalFile forms it) laid out as the writers lay
+// it out, as comeScrittoG tells for records G: an amount in whole units
+// from the right, its cents ",00"; a text or code from the left; digits
+// from the right. False says nothing of other bytes.
+bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
+{
+    constexpr qsizetype L = tracciatofile::kLunghezzaValore;
+    const qsizetype n = a.size();
+    if (!voce || b.size() != L || n == 0 || n > L)
+        return false;
+    char atteso[L];
+    std::memset(atteso, ' ', sizeof atteso);
+    const char16_t *t = a.utf16();
+    const auto cifreDaDestra = [&](qsizetype m) {
+        char *p = atteso + (L - m);
+        for (qsizetype i = 0; i < m; ++i) {
+            if (unsigned(t[i]) - u'0' > 9u)
+                return false;
+            p[i] = char(t[i]);
+        }
+        return true;
+    };
+    switch (voce->tipo) {
+    case Tipo::Importo: {
+        // Whole units, no leading zero, then ",00".
+        const qsizetype m = n - 3;
+        if (m < 1 || t[0] == u'0' || t[m] != u',' || t[m + 1] != u'0' || t[m + 2] != u'0' || !cifreDaDestra(m))
+            return false;
+        break;
+    }
+    case Tipo::Testo:
+    case Tipo::Codice:
+        // A text in capitals from the left.
+        if (t[0] == u' ' || t[n - 1] == u' ')
+            return false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] >= 0x80 || unsigned(t[i]) - u'a' < 26u)
+                return false;
+            atteso[i] = char(t[i]);
+        }
+        break;
+    case Tipo::Data:
+    case Tipo::MeseAnno:
+    case Tipo::Flag:
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri: {
+        // Digits from the right, as many leading zeros as the width asks.
+        const qsizetype larghezza = voce->tipo == Tipo::Data ? 8 : voce->tipo == Tipo::MeseAnno ? 6 : 0;
+        qsizetype zeri = 0;
+        while (zeri < n && t[zeri] == u'0')
+            ++zeri;
+        if (zeri == n || zeri != std::max<qsizetype>(0, larghezza - (n - zeri)) || !cifreDaDestra(n))
+            return false;
+        break;
+    }
+    }
+    return std::memcmp(atteso, b.data(), sizeof atteso) == 0;
+}
+
 // A code of records G in one number that orders as the code's characters
 // do (std::array's order): the first the highest byte, each with its sign
 // bit turned.
@@ -3210,34 +3271,165 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     // How each layout reads an element's value.
     static const VociPerColonna vociST(tracciatost::kRiga), vociAU(tracciatoau::kCertificazione),
         vociRegistroAU(tracciatoau::kPercipiente);
-    const auto layoutST = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociST.voce(c), v); };
-    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, vociAU.voce(c), v); };
-    const auto registroAU = [&](const Colonna &c, QByteArrayView v) {
-        scriviDalFile(scrittura,
-                      c == colonnaDi(tracciatoau::kCodiceFiscale.colonna) ? &tracciatoau::kCodiceFiscale
-                                                                          : vociRegistroAU.voce(c),
-                      v);
+    const auto voceST = [&](const Colonna &c) { return vociST.voce(c); };
+    const auto voceAU = [&](const Colonna &c) { return vociAU.voce(c); };
+    const auto voceRegistroAU = [&](const Colonna &c) {
+        return c == colonnaDi(tracciatoau::kCodiceFiscale.colonna) ? &tracciatoau::kCodiceFiscale : vociRegistroAU.voce(c);
     };
+    const auto layoutST = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, voceST(c), v); };
+    const auto layoutAU = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, voceAU(c), v); };
+    const auto registroAU = [&](const Colonna &c, QByteArrayView v) { scriviDalFile(scrittura, voceRegistroAU(c), v); };
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
-    const Valori st = valoriPerPosto(
-        l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
-        colonnaDellElemento, layoutST);
-    const Valori au = valoriPerPosto(
-        l.elementiAU,
-        [&](const Elemento &e) -> std::optional<std::uint64_t> {
-            if (e.colonna < primaCertificazione)
-                return std::nullopt;
-            return postoDellaRiga(e.modulo, e.rigo);
-        },
-        colonnaDellElemento, layoutAU);
-    const Valori registri = valoriPerPosto(
-        l.elementiAU,
-        [&](const Elemento &e) -> std::optional<std::uint64_t> {
-            if (!(e.colonna < primaCertificazione))
-                return std::nullopt;
-            return postoDellaRiga(e.modulo, 0);
-        },
-        colonnaDellElemento, registroAU);
+    const auto postoST = [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); };
+    const auto postoAU = [&](const Elemento &e) -> std::optional<std::uint64_t> {
+        if (e.colonna < primaCertificazione)
+            return std::nullopt;
+        return postoDellaRiga(e.modulo, e.rigo);
+    };
+    const auto postoRegistroAU = [&](const Elemento &e) -> std::optional<std::uint64_t> {
+        if (!(e.colonna < primaCertificazione))
+            return std::nullopt;
+        return postoDellaRiga(e.modulo, 0);
+    };
+    // The rows of a section whose values the file carries as the archive
+    // holds them, one for one and in the same order (as perValori below
+    // meets them first): each value checked against the archive's where it
+    // stands in the file, formed from its bytes only when laid out
+    // otherwise (comeScritto). False also when the file carries them
+    // otherwise: they are then gathered and compared as below.
+    QString formato;
+    Scrittura formando(formato);
+    std::vector<std::pair<std::uint64_t, const Elemento *>> filtrati;
+    QByteArray unito;
+    struct RigaDelFile {
+        int ditta;
+        QStringView chiave;
+        std::uint64_t posto;
+        const Riga *riga;
+    };
+    std::vector<RigaDelFile> righeFile;
+    std::vector<size_t> ordineA, ordineF;
+    const auto righeComeInArchivio = [&](const std::vector<Riga> &righe, bool chiaveNelFile, const std::vector<Voce> &voci,
+                                         bool modulo, const std::vector<Elemento> &elementi, auto &&posto,
+                                         auto &&voceDi) {
+        // The section's elements by their key, in the file's order: the
+        // keys in order, or unsure.
+        filtrati.clear();
+        for (const Elemento &e : elementi)
+            if (const std::optional<std::uint64_t> k = posto(e)) {
+                if (!filtrati.empty() && *k < filtrati.back().first)
+                    return false;
+                filtrati.emplace_back(*k, &e);
+            }
+        const auto byteDi = [&](const Elemento &e) { return QByteArrayView(l.byte).sliced(e.valore.da, e.valore.n); };
+        // The file's rows (as comeNelFile makes them) each with the
+        // archive's row of the same company and key: the one in the same
+        // place, or else the one at the same place once both sides are put
+        // in the order of their companies and keys.
+        righeFile.clear();
+        for (size_t i = 0; i < voci.size(); ++i) {
+            const Voce &v = voci[i];
+            if (modulo && i > 0 && voci[i - 1].modulo == v.modulo)
+                continue;
+            righeFile.push_back({dittaDelFile[size_t(v.ditta)], vista(l.testi, v.valore),
+                                 postoDellaRiga(v.modulo, modulo ? 0 : v.rigo), nullptr});
+        }
+        if (righeFile.size() != righe.size())
+            return false;
+        const auto chiaveDi = [&](const Riga &a) { return vista(d.testi, chiaveNelFile ? a.altro : a.valore); };
+        bool inOrdine = true;
+        for (size_t i = 0; i < righe.size() && inOrdine; ++i)
+            inOrdine = righe[i].ditta == righeFile[i].ditta && chiaveDi(righe[i]) == righeFile[i].chiave;
+        if (inOrdine) {
+            for (size_t i = 0; i < righe.size(); ++i)
+                righeFile[i].riga = &righe[i];
+        } else {
+            ordineA.resize(righe.size());
+            ordineF.resize(righe.size());
+            for (size_t i = 0; i < righe.size(); ++i)
+                ordineA[i] = ordineF[i] = i;
+            std::stable_sort(ordineA.begin(), ordineA.end(), [&](size_t x, size_t y) {
+                return std::pair(righe[x].ditta, chiaveDi(righe[x])) < std::pair(righe[y].ditta, chiaveDi(righe[y]));
+            });
+            std::stable_sort(ordineF.begin(), ordineF.end(), [&](size_t x, size_t y) {
+                return std::pair(righeFile[x].ditta, righeFile[x].chiave) < std::pair(righeFile[y].ditta, righeFile[y].chiave);
+            });
+            for (size_t t = 0; t < righe.size(); ++t) {
+                const Riga &a = righe[ordineA[t]];
+                RigaDelFile &f = righeFile[ordineF[t]];
+                if (a.ditta != f.ditta || chiaveDi(a) != f.chiave)
+                    return false;
+                f.riga = &a;
+            }
+        }
+        size_t j = 0;
+        for (const RigaDelFile &f : righeFile) {
+            const Riga &a = *f.riga;
+            const std::uint64_t k = f.posto;
+            // Elements of a key no row of the file has are no row's values.
+            while (j < filtrati.size() && filtrati[j].first < k)
+                ++j;
+            // The row's values as valoriDellaRiga wrote them: each its
+            // colonna, its value and kFineValore, the colonne in order.
+            QStringView resto = vista(d.testi, a.valori);
+            const Colonna *ultima = nullptr;
+            for (; j < filtrati.size() && filtrati[j].first == k; ++j) {
+                const Elemento &e = *filtrati[j].second;
+                const auto continua = [&](size_t x) {
+                    if (x >= filtrati.size() || filtrati[x].first != k)
+                        return false;
+                    const Elemento &c = *filtrati[x].second;
+                    return c.valore.n > 0 && l.byte[size_t(c.valore.da)] == tracciatofile::kContinuazione &&
+                           c.colonna == e.colonna;
+                };
+                QByteArrayView b = byteDi(e);
+                const bool unoSolo = !continua(j + 1);
+                if (!unoSolo) {
+                    unito = b.toByteArray();
+                    for (; continua(j + 1); ++j)
+                        unito += byteDi(*filtrati[j + 1].second).sliced(1);
+                    b = unito;
+                }
+                const tracciato::Voce *voce = voceDi(e.colonna);
+                // The archive's next value, when at the element's colonna.
+                bool aColonna = resto.size() > 3 && resto[0] == QLatin1Char(e.colonna[0]) &&
+                                resto[1] == QLatin1Char(e.colonna[1]) && resto[2] == QLatin1Char(e.colonna[2]);
+                QStringView inArchivio;
+                if (aColonna) {
+                    qsizetype n = 3;
+                    while (n < resto.size() && resto[n] != kFineValore)
+                        ++n;
+                    aColonna = n < resto.size();
+                    inArchivio = resto.sliced(3, n - 3);
+                }
+                if (!aColonna || !unoSolo || !comeScritto(voce, inArchivio, b)) {
+                    formando.torna(0);
+                    scriviDalFile(formando, voce, b);
+                    const QStringView valore(formando.dati(), formando.scritti());
+                    // A value of none is no element.
+                    if (valore.isEmpty())
+                        continue;
+                    if (!aColonna || valore != inArchivio)
+                        return false;
+                }
+                if (ultima && e.colonna < *ultima)
+                    return false;
+                ultima = &e.colonna;
+                resto = resto.sliced(3 + inArchivio.size() + 1);
+            }
+            if (!resto.isEmpty())
+                return false;
+        }
+        return true;
+    };
+    const bool stUguali = righeComeInArchivio(d.st, false, righeST, false, l.elementiST, postoST, voceST);
+    const bool auUguali = righeComeInArchivio(d.au, true, righeAU, false, l.elementiAU, postoAU, voceAU);
+    const bool registriUguali =
+        righeComeInArchivio(d.percipientiAU, true, righeAU, true, l.elementiAU, postoRegistroAU, voceRegistroAU);
+    const Valori st = stUguali ? Valori() : valoriPerPosto(l.elementiST, postoST, colonnaDellElemento, layoutST);
+    const Valori au = auUguali ? Valori() : valoriPerPosto(l.elementiAU, postoAU, colonnaDellElemento, layoutAU);
+    const Valori registri =
+        registriUguali ? Valori() : valoriPerPosto(l.elementiAU, postoRegistroAU, colonnaDellElemento, registroAU);
     const Valori quadriG =
         moduliGUguali
             ? Valori()
@@ -3380,27 +3572,30 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
             .arg(a.seq)
             .arg(vista(d.testi, a.valore), trimBlanks(vista(d.testi, a.altro)));
     };
-    if (auto e = perValori(QStringLiteral("quadro ST"), tracciatost::kQuadro, comeInArchivio(d.st, false),
-                           comeNelFile(righeST, st, false), rigaST))
-        return e;
-    if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.au, true),
-                           comeNelFile(righeAU, au, false), [&](const Riga &a) {
-                               return QStringLiteral("certificazione %1 del percipiente %2")
-                                   .arg(a.seq)
-                                   .arg(vista(d.testi, a.valore));
-                           }))
-        return e;
+    if (!stUguali)
+        if (auto e = perValori(QStringLiteral("quadro ST"), tracciatost::kQuadro, comeInArchivio(d.st, false),
+                               comeNelFile(righeST, st, false), rigaST))
+            return e;
+    if (!auUguali)
+        if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.au, true),
+                               comeNelFile(righeAU, au, false), [&](const Riga &a) {
+                                   return QStringLiteral("certificazione %1 del percipiente %2")
+                                       .arg(a.seq)
+                                       .arg(vista(d.testi, a.valore));
+                               }))
+            return e;
     if (!moduliGUguali)
         if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), nullptr,
                                comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriG, true), [&](const Riga &a) {
                                    return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
                                }))
             return e;
-    if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),
-                           comeNelFile(righeAU, registri, true), [&](const Riga &a) {
-                               return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
-                           }))
-        return e;
+    if (!registriUguali)
+        if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),
+                               comeNelFile(righeAU, registri, true), [&](const Riga &a) {
+                                   return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
+                               }))
+            return e;
     return std::nullopt;
 }
 

@@ -2303,6 +2303,33 @@ TEST_F(DifferenzeDallArchivio, ValoriGInAltraFormaComeInArchivio)
         EXPECT_TRUE(f.contains(t)) << qPrintable(t);
 }
 
+// The same for section ST and records H: a text from the right, a date
+// and a code from the left, an amount with its decimals.
+TEST_F(DifferenzeDallArchivio, ValoriSTEHInAltraFormaComeInArchivio)
+{
+    valoriDiOgniTipo(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    const QString nota = QStringLiteral("ST002007") + QStringLiteral("NOTA").rightJustified(16),
+                  importo = QStringLiteral("ST002002") + QStringLiteral("150,00").rightJustified(16),
+                  nascita = QStringLiteral("AU001005") + QStringLiteral("15031970").leftJustified(16),
+                  provincia = QStringLiteral("AU001007") + QStringLiteral("RM").rightJustified(16);
+    Codificatore::provaGuastoRecord = [&](QString &record) {
+        record.replace(el("ST002007", QStringLiteral("NOTA")), nota);
+        record.replace(numero("ST002002", "150"), importo);
+        record.replace(numero("AU001005", "15031970"), nascita);
+        record.replace(el("AU001007", QStringLiteral("RM")), provincia);
+    };
+    DischiDiProva dischi(uscita.path());
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    for (const QString &t : {nota, importo, nascita, provincia})
+        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+}
+
 // The certifications of the declarant and of its linked companies stored in
 // an order of their own (the companies' rows one among the other, empty
 // CFS beside full ones; a linked company registered with the declarant's
