@@ -141,15 +141,6 @@ Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
     return r;
 }
 
-// The bytes of an element's value as the file has them, blanks and all (a
-// long text goes on in the next element), added to `byte`.
-Testo aggiungiByte(std::string &byte, QByteArrayView b)
-{
-    const Testo r{int(byte.size()), int(b.size())};
-    byte.append(b.data(), size_t(b.size()));
-    return r;
-}
-
 // Whether the bytes of a file's element, read as aggiungiDalFile reads them
 // in capitals, are the text `t`.
 bool ugualeDalFile(QStringView t, QByteArrayView b)
@@ -1077,9 +1068,10 @@ bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
 // bit turned.
 std::uint64_t ordineDelCodice(const std::array<char, 8> &codice)
 {
-    std::uint64_t k = 0;
-    for (char c : codice)
-        k = k << 8 | static_cast<unsigned char>(c);
+    std::uint64_t k;
+    std::memcpy(&k, codice.data(), 8);
+    if constexpr (std::endian::native == std::endian::little)
+        k = __builtin_bswap64(k);
     return k ^ 0x8080808080808080ull;
 }
 
@@ -2713,10 +2705,14 @@ void RiscontroArchivio::record(QByteArrayView r)
                     return;
             }
             f.nome = std::move(dichiarante);
-            f.letta = std::make_unique<Letta>();
-            // The elements' bytes of a declaration of some hundred records
-            // without growing them.
-            f.letta->byte.reserve(size_t(kMassimoElementi * kLunghezzaValore) * 32);
+            if (m_lettaLibera) {
+                f.letta = std::move(m_lettaLibera);
+            } else {
+                f.letta = std::make_unique<Letta>();
+                // The elements' bytes of a declaration of some hundred
+                // records without growing them.
+                f.letta->byte.reserve(size_t(kMassimoElementi * kLunghezzaValore) * 32);
+            }
         }
     }
     Letta *l = f.letta.get();
@@ -2730,6 +2726,17 @@ void RiscontroArchivio::record(QByteArrayView r)
     // The payee of a record H, formed once a record and only when not met
     // already.
     std::optional<std::pair<int, Testo>> chiaveAU;
+    // The bytes of an element's value as the file has them, blanks and all
+    // (a long text goes on in the next element): the record's elements are
+    // kept whole, once, at the first one read.
+    qsizetype inizioByte = -1;
+    const auto byteDelValore = [&](qsizetype da) -> Testo {
+        if (inizioByte < 0) {
+            inizioByte = qsizetype(l->byte.size());
+            l->byte.append(r.data() + (kInizioElementi - 1), size_t(kMassimoElementi) * kLunghezzaElemento);
+        }
+        return {int(inizioByte + da + kLunghezzaCodice - (kInizioElementi - 1)), kLunghezzaValore};
+    };
     for (int k = 0; k < kMassimoElementi; ++k) {
         const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
         const char *codice = r.data() + da;
@@ -2744,7 +2751,7 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->dittaST = ditta(valoreByte);
                 continue;
             }
-            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
+            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), byteDelValore(da)});
             // One row for each module and rigo: its first colonna gives its
             // value (the last one met), any other colonna only its place.
             const bool uno = uguali(colonna, "001");
@@ -2788,7 +2795,7 @@ void RiscontroArchivio::record(QByteArrayView r)
             // Every element of every quadro, at its code.
             // Its code as the file writes it, a rigo that is no number as
             // 000.
-            Elemento e{numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte), {}};
+            Elemento e{numeroModulo, rigo, colonnaDi(colonna), byteDelValore(da), {}};
             std::memcpy(e.codice.data(), codice, 8);
             if (cifreRigo < 0)
                 std::memcpy(e.codice.data() + 2, "000", 3);
@@ -2798,7 +2805,7 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->dittaAU = ditta(valoreByte);
                 continue;
             }
-            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiByte(l->byte, valoreByte)});
+            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), byteDelValore(da)});
             // A row's place is met first (most often it is the row
             // before's), its payee formed once a record.
             if (rigo >= 1 && !precede(colonna, "016") &&
@@ -2849,8 +2856,27 @@ std::optional<QString> RiscontroArchivio::confrontaLetta(const QString &nome, st
     if (!completa) {
         m_inCorsoDopo = nome;
         m_lettaInCorsoDopo = std::move(l);
+    } else {
+        l->svuota();
+        m_lettaLibera = std::move(l);
     }
     return std::nullopt;
+}
+
+void RiscontroArchivio::Letta::svuota()
+{
+    ditte = QStringList{QString()};
+    testi.resize(0);
+    byte.clear();
+    st.clear();
+    au.clear();
+    moduliG.clear();
+    postiAU.clear();
+    elementiST.clear();
+    elementiAU.clear();
+    elementiG.clear();
+    sx.clear();
+    dittaST = dittaAU = dittaG = 0;
 }
 
 std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const
@@ -3111,8 +3137,9 @@ bool RiscontroArchivio::moduliGComeInArchivio(const Dichiarazione &d, const Lett
                 aCodice = n < resto.size();
                 inArchivio = resto.sliced(8, n - 8);
             }
-            const std::optional<tracciatog::Tipo> tipo = tipoDelCodiceG(e.codice);
-            if (!aCodice || !unoSolo || !tipo || !comeScrittoG(*tipo, inArchivio, v)) {
+            const std::optional<tracciatog::Tipo> tipo =
+                aCodice && unoSolo ? tipoDelCodiceG(e.codice) : std::optional<tracciatog::Tipo>();
+            if (!tipo || !comeScrittoG(*tipo, inArchivio, v)) {
                 // The value formed from the bytes, as confrontaValori forms it.
                 QStringView valore;
                 if (soloAscii(v)) {

@@ -197,7 +197,12 @@ private:
         std::vector<Elemento> elementiST, elementiAU, elementiG;
         std::vector<Valore> sx;
         int dittaST = 0, dittaAU = 0, dittaG = 0;
+        // Emptied for the next declaration, its room kept.
+        void svuota();
     };
+    // A declaration's reading done with, for the next one: a file of some
+    // hundred declarations grows each one's room once.
+    std::unique_ptr<Letta> m_lettaLibera;
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;
     // The values of each row of a whole declaration whose rows the file
     // carries (`righeST`, `righeAU`, `moduliG`: the file's rows, each once
