@@ -1093,6 +1093,19 @@ void scriviDalFileG(Scrittura &s, const std::array<char, 8> &codice, QByteArrayV
 // records G, an element's code (eight).
 constexpr QChar kFineValore = QChar(0x1E);
 
+// The value valoriDellaRiga wrote at the start of `valori` after its place
+// `posto` characters long, into `valore`: false when no kFineValore closes it.
+bool valoreDopo(QStringView valori, qsizetype posto, QStringView &valore)
+{
+    qsizetype n = posto;
+    while (n < valori.size() && valori[n] != kFineValore)
+        ++n;
+    if (n == valori.size())
+        return false;
+    valore = valori.sliced(posto, n - posto);
+    return true;
+}
+
 // A value at its colonna, its characters in a room the row's values share
 // (`stanza` of valoriDellaRiga): none a text of its own.
 struct ValoreInColonna {
@@ -3129,14 +3142,8 @@ bool RiscontroArchivio::moduliGComeInArchivio(const Dichiarazione &d, const Lett
             QChar codice[8];
             otto(codice, e.codice.data());
             QStringView inArchivio;
-            bool aCodice = resto.size() > 8 && std::memcmp(resto.data(), codice, sizeof codice) == 0;
-            if (aCodice) {
-                qsizetype n = 8;
-                while (n < resto.size() && resto[n] != kFineValore)
-                    ++n;
-                aCodice = n < resto.size();
-                inArchivio = resto.sliced(8, n - 8);
-            }
+            bool aCodice = resto.size() > 8 && std::memcmp(resto.data(), codice, sizeof codice) == 0 &&
+                           valoreDopo(resto, 8, inArchivio);
             const std::optional<tracciatog::Tipo> tipo =
                 aCodice && unoSolo ? tipoDelCodiceG(e.codice) : std::optional<tracciatog::Tipo>();
             if (!tipo || !comeScrittoG(*tipo, inArchivio, v)) {
@@ -3422,13 +3429,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                 bool aColonna = resto.size() > 3 && resto[0] == QLatin1Char(e.colonna[0]) &&
                                 resto[1] == QLatin1Char(e.colonna[1]) && resto[2] == QLatin1Char(e.colonna[2]);
                 QStringView inArchivio;
-                if (aColonna) {
-                    qsizetype n = 3;
-                    while (n < resto.size() && resto[n] != kFineValore)
-                        ++n;
-                    aColonna = n < resto.size();
-                    inArchivio = resto.sliced(3, n - 3);
-                }
+                aColonna = aColonna && valoreDopo(resto, 3, inArchivio);
                 if (!aColonna || !unoSolo || !comeScritto(voce, inArchivio, b)) {
                     formando.torna(0);
                     scriviDalFile(formando, voce, b);

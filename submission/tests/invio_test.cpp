@@ -1749,7 +1749,25 @@ protected:
                                                 {"SX_3", "8"}});
     }
     void verifica();
+    // The run with `riscrivi` rewriting the records the writers hand over
+    // goes out whole, its file holding `elementi`.
+    void pubblicataCon(const std::function<void(QString &)> &riscrivi, const QStringList &elementi);
 };
+
+void DifferenzeDallArchivio::pubblicataCon(const std::function<void(QString &)> &riscrivi, const QStringList &elementi)
+{
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = riscrivi;
+    DischiDiProva dischi(uscita.path());
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    for (const QString &t : elementi)
+        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+}
 
 // An element holding a number, right-aligned in 16.
 QString numero(const char *codice, const char *valore)
@@ -2279,28 +2297,20 @@ TEST_F(DifferenzeDallArchivio, ImportoInAltraFormaComeInArchivio)
 TEST_F(DifferenzeDallArchivio, ValoriGInAltraFormaComeInArchivio)
 {
     valoriGDiOgniTipo(a);
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
     const QString testo = QStringLiteral("DB001075") + QStringLiteral("B").rightJustified(16),
                   data = QStringLiteral("DB001067") + QStringLiteral("15012002").leftJustified(16),
                   segno = QStringLiteral("DC001007") + QStringLiteral("1").leftJustified(16),
                   scambiati = numero("DB001003", "1") + numero("DB001002", "777");
-    Codificatore::provaGuastoRecord = [&](QString &record) {
-        if (!record.startsWith(QLatin1Char('G')))
-            return;
-        record.replace(el("DB001075", QStringLiteral("B")), testo);
-        record.replace(numero("DB001067", "15012002"), data);
-        record.replace(numero("DC001007", "1"), segno);
-        record.replace(numero("DB001002", "777") + numero("DB001003", "1"), scambiati);
-    };
-    DischiDiProva dischi(uscita.path());
-    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
-    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
-    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
-    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
-    for (const QString &t : {testo, data, segno, scambiati})
-        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+    pubblicataCon(
+        [&](QString &record) {
+            if (!record.startsWith(QLatin1Char('G')))
+                return;
+            record.replace(el("DB001075", QStringLiteral("B")), testo);
+            record.replace(numero("DB001067", "15012002"), data);
+            record.replace(numero("DC001007", "1"), segno);
+            record.replace(numero("DB001002", "777") + numero("DB001003", "1"), scambiati);
+        },
+        {testo, data, segno, scambiati});
 }
 
 // The same for section ST and records H: a text from the right, a date
@@ -2308,26 +2318,18 @@ TEST_F(DifferenzeDallArchivio, ValoriGInAltraFormaComeInArchivio)
 TEST_F(DifferenzeDallArchivio, ValoriSTEHInAltraFormaComeInArchivio)
 {
     valoriDiOgniTipo(a);
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
     const QString nota = QStringLiteral("ST002007") + QStringLiteral("NOTA").rightJustified(16),
                   importo = QStringLiteral("ST002002") + QStringLiteral("150,00").rightJustified(16),
                   nascita = QStringLiteral("AU001005") + QStringLiteral("15031970").leftJustified(16),
                   provincia = QStringLiteral("AU001007") + QStringLiteral("RM").rightJustified(16);
-    Codificatore::provaGuastoRecord = [&](QString &record) {
-        record.replace(el("ST002007", QStringLiteral("NOTA")), nota);
-        record.replace(numero("ST002002", "150"), importo);
-        record.replace(numero("AU001005", "15031970"), nascita);
-        record.replace(el("AU001007", QStringLiteral("RM")), provincia);
-    };
-    DischiDiProva dischi(uscita.path());
-    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
-    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
-    ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
-    const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
-    for (const QString &t : {nota, importo, nascita, provincia})
-        EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+    pubblicataCon(
+        [&](QString &record) {
+            record.replace(el("ST002007", QStringLiteral("NOTA")), nota);
+            record.replace(numero("ST002002", "150"), importo);
+            record.replace(numero("AU001005", "15031970"), nascita);
+            record.replace(el("AU001007", QStringLiteral("RM")), provincia);
+        },
+        {nota, importo, nascita, provincia});
 }
 
 // The certifications of the declarant and of its linked companies stored in
