@@ -334,7 +334,7 @@ struct ScrittoreLavoroDipendente::Tabella {
     bool suRiga = false;
     // The columns the run's comparison forms a certification's elements
     // from, in `righe` and in `ricerca` (RiscontroArchivio::rigaG).
-    std::vector<int> riscontroRighe, riscontroRicerca;
+    RiscontroArchivio::ColonneG riscontroRighe, riscontroRicerca;
     // What each column of the row found holds, told once for the row: the
     // writers and the comparison both look at nearly every field.
     std::vector<db::Cursor::Content> contenuti;

@@ -1530,9 +1530,10 @@ ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::
 // passes over, are none), formed in `byte`.
 class RigaG {
 public:
-    // `tutti`, when given: what each column of the row holds, told already.
+    // `tutti`, when given: what each column of the row holds, told already;
+    // `alta` the highest of `colonne` (told once for the cursor).
     RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati, ByteG &byte,
-          const db::Cursor::Content *tutti = nullptr)
+          const db::Cursor::Content *tutti = nullptr, int alta = -1)
         : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati), m_byte(byte)
     {
         if (colonne.size() > m_contenuti.size())
@@ -1540,16 +1541,14 @@ public:
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
         } else {
-            // Told in range all at once, then gathered: a row has some
-            // hundred fields.
-            unsigned alta = 0;
-            for (const int c : colonne)
-                alta = std::max(alta, unsigned(c));
-            if (!colonne.empty() && alta >= unsigned(q.columnCount()))
+            if (!colonne.empty() && (alta < 0 || alta >= q.columnCount()))
                 throw std::out_of_range("RigaG");
             for (size_t i = 0; i < colonne.size(); ++i)
                 m_contenuti[i] = tutti[colonne[i]];
         }
+        // insiemi() reads the fields eight at a time: those past the last
+        // are none.
+        std::memset(m_contenuti.data() + colonne.size(), 0, std::min<size_t>(8, m_contenuti.size() - colonne.size()));
         insiemi(colonne.size());
     }
     // Whether the row gives the part `p` no element: none of its fields
@@ -1593,8 +1592,10 @@ private:
     std::span<const int> m_colonne;
     bool m_nonTroncati;
     ByteG &m_byte;
-    // Room for the widest table's fields, kept on the stack: one a row.
-    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti{};
+    // Room for the widest table's fields, kept on the stack (one a row) and
+    // not cleared: only the row's fields and the few insiemi() reads past
+    // them are written.
+    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti;
     // The fields holding a value, and those holding 0.
     CampiInsieme m_pieni{}, m_zeri{};
     // m_pieni and m_zeri of the first `n` fields, the rest being Null: on
@@ -2001,25 +2002,26 @@ RiscontroArchivio::RiscontroArchivio(db::Database &db)
 
 RiscontroArchivio::~RiscontroArchivio() = default;
 
-std::vector<int> RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
 {
     if (tabella < 1 || tabella > 4)
         return {};
-    std::vector<int> v;
+    ColonneG c;
     for (const QString &campo : campiG().nomi[size_t(tabella - 1)])
-        v.push_back(q.columnIndex(campo));
-    if (v.empty() || std::find(v.begin(), v.end(), -1) != v.end())
+        c.m_colonne.push_back(q.columnIndex(campo));
+    if (c.m_colonne.empty() || std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
         return {};
-    return v;
+    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
+    return c;
 }
 
-void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                               const db::Cursor::Content *contenuti, std::int64_t certificazione)
 {
     if (tabella < 1 || tabella > 4 || colonne.empty())
         return;
     const size_t k = size_t(tabella - 1);
-    const RigaG riga(q, colonne, m_nonTroncati, m_righeG->byte, contenuti);
+    const RigaG riga(q, colonne.m_colonne, m_nonTroncati, m_righeG->byte, contenuti, colonne.m_alta);
     m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
 }
 

@@ -86,8 +86,18 @@ public:
     // once for each cursor: empty when the cursor lacks one, and then
     // nothing is taken. `contenuti`, when given, tells what each column of
     // the row holds (db::Cursor::contents of all of them).
-    static std::vector<int> colonneDelCursoreG(int tabella, const db::Cursor &q);
-    void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+    // The columns and the highest of them, told once for the cursor rather
+    // than for each of its rows; made only by colonneDelCursoreG().
+    class ColonneG {
+    public:
+        bool empty() const { return m_colonne.empty(); }
+    private:
+        friend class RiscontroArchivio;
+        std::vector<int> m_colonne;
+        int m_alta = -1;
+    };
+    static ColonneG colonneDelCursoreG(int tabella, const db::Cursor &q);
+    void rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                const db::Cursor::Content *contenuti, std::int64_t certificazione);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
