@@ -801,6 +801,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                 // (the row id, KV_TROVATA, leads every selection).
                 if (k == 1)
                     certificazione = trovata->integer(0);
+                // The payee's registry row, under its own row id.
+                if (k == 0 && c.riscontro())
+                    if (const std::optional<std::int64_t> registro = trovata->integer(0))
+                        c.riscontro()->rigaG(0, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
+                                             t.contenuti.data(), *registro);
                 if (k > 0 && certificazione && c.riscontro())
                     c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
                                          t.contenuti.data(), *certificazione);

@@ -1804,7 +1804,60 @@ struct PercipienteG {
     size_t daDa = 0;
     bool erede = false;
     ValoreG defunto;
+    // The registry row's id.
+    std::int64_t riga = 0;
 };
+
+// The most fields campiDA() has.
+constexpr size_t kMassimoCampiDA = 64;
+
+// The fields of a payee's registry row its quadro DA is formed from: those
+// of the layout, then the heir's mark and the deceased's code.
+const QStringList &campiDA()
+{
+    static const QStringList c = [] {
+        QStringList c;
+        for (const tracciatog::Voce &v : tracciatog::kDA)
+            c << QString::fromLatin1(v.campo);
+        return c << QStringLiteral("PERC_11") << QStringLiteral("PERC_13");
+    }();
+    return c;
+}
+
+// The current row of `p`, campiDA() at its columns `colonne` (what each
+// holds in `contenuti`, by the same place): its quadro DA added to `da`
+// (from the returned payee's `daDa`), its values to `byte`; the payee's
+// code is not set.
+PercipienteG registroDA(const db::Cursor &p, std::span<const int> colonne, const db::Cursor::Content *contenuti,
+                        ByteG &byte, std::vector<ValoreGInElemento> &da, bool nonTroncati)
+{
+    constexpr size_t kTipo = std::size(tracciatog::kDA);
+    static_assert(kTipo + 2 <= kMassimoCampiDA);
+    // The codes of quadro DA's elements, made once.
+    static const std::array<std::array<char, 8>, kTipo> kCodiciDA = [] {
+        std::array<std::array<char, 8>, kTipo> c{};
+        for (size_t k = 0; k < c.size(); ++k)
+            c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
+        return c;
+    }();
+    const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, size_t k) {
+        if (contenuti[k] == db::Cursor::Content::Null)
+            return ValoreG{};
+        return valoreInByteG(byte, tipo, larghezza, p, colonne[k], nonTroncati);
+    };
+    PercipienteG percipiente;
+    percipiente.daDa = da.size();
+    for (size_t k = 0; k < kTipo; ++k)
+        da.push_back({kCodiciDA[k], valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, k)});
+    if (const std::optional<QByteArrayView> tipo = p.textBytes(colonne[kTipo])) {
+        const QByteArrayView t = senzaBlanchi(*tipo);
+        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
+    } else {
+        percipiente.erede = trimBlanks(p.field(colonne[kTipo]).toText()).toUpper() == QLatin1String("E");
+    }
+    percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
+    return percipiente;
+}
 
 // The elements of the rows of the `n`-th certification (from 1) of a
 // payee's module, added to `valori` at their codes: the points carried once
@@ -1973,6 +2026,11 @@ struct RiscontroArchivio::RigheG {
     // declaration to declaration.
     std::vector<ValoreGInElemento> da;
     QString codici;
+    // The payees' registry rows the writer handed (by row id, in the order
+    // handed: a row handed again holds as last handed), their quadro DA in
+    // `daPresi`, their values in `byte`.
+    std::vector<std::pair<std::int64_t, PercipienteG>> registri;
+    std::vector<ValoreGInElemento> daPresi;
 };
 
 struct RiscontroArchivio::RegistriAU {
@@ -2004,10 +2062,10 @@ RiscontroArchivio::~RiscontroArchivio() = default;
 
 RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
 {
-    if (tabella < 1 || tabella > 4)
+    if (tabella < 0 || tabella > 4)
         return {};
     ColonneG c;
-    for (const QString &campo : campiG().nomi[size_t(tabella - 1)])
+    for (const QString &campo : tabella == 0 ? campiDA() : campiG().nomi[size_t(tabella - 1)])
         c.m_colonne.push_back(q.columnIndex(campo));
     if (c.m_colonne.empty() || std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
         return {};
@@ -2018,8 +2076,22 @@ RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreG(int tabella, c
 void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                               const db::Cursor::Content *contenuti, std::int64_t certificazione)
 {
-    if (tabella < 1 || tabella > 4 || colonne.empty())
+    if (tabella < 0 || tabella > 4 || colonne.empty())
         return;
+    if (tabella == 0) {
+        if (!contenuti || colonne.m_alta >= q.columnCount())
+            return;
+        // What each field holds, by its place among campiDA().
+        std::array<db::Cursor::Content, kMassimoCampiDA> suoi{};
+        const std::vector<int> &c = colonne.m_colonne;
+        if (c.size() > suoi.size())
+            return;
+        for (size_t i = 0; i < c.size(); ++i)
+            suoi[i] = contenuti[c[i]];
+        m_righeG->registri.emplace_back(certificazione, registroDA(q, c, suoi.data(), m_righeG->byte, m_righeG->daPresi,
+                                                                   m_nonTroncati));
+        return;
+    }
     const size_t k = size_t(tabella - 1);
     const RigaG riga(q, colonne.m_colonne, m_nonTroncati, m_righeG->byte, contenuti, colonne.m_alta);
     m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
@@ -2284,6 +2356,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         for (auto &t : presi)
             if (!std::is_sorted(t.begin(), t.end(), primaId))
                 std::stable_sort(t.begin(), t.end(), primaId);
+        auto &registriPresi = m_righeG->registri;
+        if (!std::is_sorted(registriPresi.begin(), registriPresi.end(), primaId))
+            std::stable_sort(registriPresi.begin(), registriPresi.end(), primaId);
         // The elements of the row of QUADROLDIP(k + 1) of the certification
         // `i` of `tutte`; none when there is none (the writer refuses the
         // certification).
@@ -2368,51 +2443,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                   [&](const RegistroDitta &x) { return x.codazi == codaziDitta; });
             if (g == registri.end()) {
                 g = registri.insert(registri.end(), RegistroDitta{codaziDitta, {}});
-                static const QString kRegistroG = [] {
-                    QString sql = QStringLiteral("SELECT CFP");
-                    for (const tracciatog::Voce &v : tracciatog::kDA)
-                        sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
-                    return sql + QStringLiteral(", PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ?1");
-                }();
-                db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
-                constexpr int kTipo = int(std::size(tracciatog::kDA)) + 1;
-                // Most fields of a registry row are none: told in one look.
-                static constexpr std::array<int, std::size(tracciatog::kDA) + 2> kCampiDA = [] {
-                    std::array<int, std::size(tracciatog::kDA) + 2> c{};
-                    for (size_t k = 0; k < c.size(); ++k)
-                        c[k] = int(k) + 1;
-                    return c;
-                }();
-                // The codes of quadro DA's elements, made once.
-                static const std::array<std::array<char, 8>, std::size(tracciatog::kDA)> kCodiciDA = [] {
-                    std::array<std::array<char, 8>, std::size(tracciatog::kDA)> c{};
-                    for (size_t k = 0; k < c.size(); ++k)
-                        c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
-                    return c;
-                }();
-                std::array<db::Cursor::Content, kCampiDA.size()> contenuti{};
-                const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, int colonna) {
-                    if (contenuti[size_t(colonna - 1)] == db::Cursor::Content::Null)
-                        return ValoreG{};
-                    return valoreInByteG(byte, tipo, larghezza, p, colonna, m_nonTroncati);
-                };
+                // The keys alone, which the table's key index holds: the
+                // values of the rows of the modules' payees only, most of
+                // them as the writer handed them.
+                static const QString kChiaviG = QStringLiteral("SELECT CFP, rowid FROM PERCETTORI WHERE CODAZI = ?1");
+                db::Cursor &p = selezione(db, kChiaviG, {ditte[posto].codazi});
                 while (p.next()) {
-                    p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
                     // Formed as each module's payee is (percipiente()), so
                     // that the two meet whatever the code holds.
                     percipiente.codice = aggiungiCampo(codici, p, 0, true);
-                    percipiente.daDa = tuttiDA.size();
-                    for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        tuttiDA.push_back({kCodiciDA[k],
-                                           valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
-                    if (const std::optional<QByteArrayView> tipo = p.textBytes(kTipo)) {
-                        const QByteArrayView t = senzaBlanchi(*tipo);
-                        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
-                    } else {
-                        percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
-                    }
-                    percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
+                    percipiente.riga = numeroDi(p, 1);
                     g->percipienti.push_back(percipiente);
                 }
                 p.stop();
@@ -2433,9 +2474,30 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             if (i == elenco.end() || codiceDi(*i) != chi)
                 continue;
             g->prossimo = size_t(i - elenco.begin()) + 1;
-            const PercipienteG &percipiente = *i;
-            elementi.assign(tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa),
-                            tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
+            // Its registry row as the writer handed it, or read by itself.
+            const auto dopo = std::upper_bound(registriPresi.begin(), registriPresi.end(),
+                                               std::pair{i->riga, PercipienteG{}}, primaId);
+            const bool data = dopo != registriPresi.begin() && std::prev(dopo)->first == i->riga;
+            PercipienteG percipiente;
+            if (data) {
+                percipiente = std::prev(dopo)->second;
+            } else {
+                static const QString kRegistroG = QStringLiteral("SELECT %1 FROM PERCETTORI WHERE rowid = ?1")
+                                                      .arg(campiDA().join(QStringLiteral(", ")));
+                db::Cursor &p = selezione(db, kRegistroG, {db::Value(i->riga)});
+                if (!p.next()) {
+                    p.stop();
+                    continue;
+                }
+                const std::span<const int> colonne = colonneDa(0, int(campiDA().size()));
+                std::array<db::Cursor::Content, kMassimoCampiDA> contenuti{};
+                p.contents(colonne, contenuti.data());
+                percipiente = registroDA(p, colonne, contenuti.data(), byte, tuttiDA, m_nonTroncati);
+                p.stop();
+            }
+            const std::vector<ValoreGInElemento> &da = data ? m_righeG->daPresi : tuttiDA;
+            elementi.assign(da.begin() + std::ptrdiff_t(percipiente.daDa),
+                            da.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
             sue.clear();
             // Its first certification: the one past the last module's when
             // it is (the one before is another module's), else sought.
@@ -2500,6 +2562,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     // What the writer handed served this declaration only.
     for (auto &presi : m_righeG->perTabella)
         presi.clear();
+    m_righeG->registri.clear();
+    m_righeG->daPresi.clear();
     m_righeG->elementi.clear();
     m_righeG->byte.clear();
     // A declaration named twice is held as last read.

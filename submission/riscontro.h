@@ -86,6 +86,11 @@ public:
     // once for each cursor: empty when the cursor lacks one, and then
     // nothing is taken. `contenuti`, when given, tells what each column of
     // the row holds (db::Cursor::contents of all of them).
+    // `tabella` 0 hands a payee's registry row (PERCETTORI) under its own
+    // row id (`certificazione`), with `contenuti`: a module's quadro DA is
+    // formed from it when it is the row leggi() takes for the module's
+    // payee (the first of the code in the company's registry, told by the
+    // registry's keys), else from that row read by itself.
     // The columns and the highest of them, told once for the cursor rather
     // than for each of its rows; made only by colonneDelCursoreG().
     class ColonneG {

@@ -2358,6 +2358,61 @@ TEST_F(InvioCompleto, LaDichiarazioneMancanteNominataEDellaSelezione)
     }
 }
 
+// A payee's registry row handed by the writer of records G stands for the
+// payee's quadro DA only when it is the row the comparison takes itself (the
+// first of the payee's code in the company's registry); a twin in small
+// letters or another payee's row handed leaves quadro DA as the comparison
+// reads it by itself.
+TEST_F(InvioCompleto, IlQuadroDAESempreQuelloDellaRigaCheIlRiscontroPrende)
+{
+    certificazioneGDiDueAziende(a);
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P1.toLower()}, {"PERC_1", "Rossi"}, {"PERC_11", "D"}});
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P2}, {"PERC_1", "Verdi"}, {"PERC_11", "D"}});
+    db::Database &db = a.db();
+    // Each module's values of the declaration 001, the rows of `passati`
+    // (by their codes in company 001's registry) handed first.
+    const auto moduli = [&](const QStringList &passati) {
+        QStringList m;
+        preparaTabellaRecord(db);
+        {
+            RiscontroArchivio riscontro(db);
+            for (const QString &cfp : passati) {
+                std::unique_ptr<db::Cursor> q =
+                    db.openCursor(QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM PERCETTORI WHERE CODAZI = '001' AND CFP = ?1"),
+                                  {cfp});
+                EXPECT_TRUE(q->next()) << qPrintable(cfp);
+                const RiscontroArchivio::ColonneG colonne = RiscontroArchivio::colonneDelCursoreG(0, *q);
+                EXPECT_FALSE(colonne.empty());
+                std::vector<db::Cursor::Content> contenuti(size_t(q->columnCount()));
+                q->contents(contenuti.data());
+                riscontro.rigaG(0, *q, colonne, contenuti.data(), q->integer(0).value_or(0));
+            }
+            riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
+            std::unique_ptr<db::Cursor> r =
+                db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
+            EXPECT_TRUE(r->next());
+            const std::optional<QByteArrayView> b = r->blobBytes(0);
+            const std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
+            EXPECT_TRUE(d);
+            if (d)
+                for (const RiscontroArchivio::Riga &riga : d->dip)
+                    m << d->testi.mid(riga.valori.da, riga.valori.n);
+        }
+        chiudiTabellaRecord(db);
+        return m;
+    };
+    const QStringList letti = moduli({});
+    // P1 of the declarant and of the linked company 009, both Bianchi.
+    ASSERT_EQ(letti.size(), 2);
+    for (const QString &m : letti) {
+        EXPECT_TRUE(m.contains(QStringLiteral("DA001002BIANCHI"))) << qPrintable(m);
+        EXPECT_FALSE(m.contains(QStringLiteral("ROSSI"))) << qPrintable(m);
+    }
+    for (const QStringList &passati : {QStringList{P1.toLower()}, QStringList{P2}, QStringList{P1, P1.toLower()},
+                                       QStringList{P1.toLower(), P1}, QStringList{P1}})
+        EXPECT_EQ(moduli(passati), letti) << qPrintable(passati.join(QLatin1Char(' ')));
+}
+
 // A declaration's rows as the read-back comparison holds them between
 // reading the archive and comparing a file: packed and unpacked, they are
 // the same rows, whatever the texts (empty, accented, beyond one byte a
