@@ -2012,6 +2012,174 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
     return d;
 }
 
+namespace {
+
+// A field as field().toText() gives it; plain ASCII, most of them, is read
+// into `testo`, the same room each time.
+QStringView testoDelCampo(const db::Cursor &q, int colonna, QString &testo)
+{
+    if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+        bool ascii = true;
+        for (char c : *b)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            testo.resize(b->size());
+            QChar *p = testo.data();
+            for (char c : *b)
+                *p++ = QLatin1Char(c);
+            return QStringView(testo);
+        }
+    }
+    testo = q.field(colonna).toText();
+    return QStringView(testo);
+}
+
+// The values of the fields of `voci` at the cursor's columns `colonne` (one
+// each) added to `valori`; `contenuti` and `stanza` rooms kept from row to
+// row.
+// The fields of a row told in one look: a Null gives no value of any
+// kind, nor does 0 as an amount or a mark, so no Value is made for them;
+// an amount the engine holds as a number is read as one, and a text
+// into a room kept from field to field.
+void valoriDeiCampi(ValoriInColonna &valori, const db::Cursor &q, std::span<const int> colonne,
+                    std::span<const tracciato::Voce> voci, bool nonTroncati, std::vector<db::Cursor::Content> &contenuti,
+                    QString &stanza)
+{
+    contenuti.resize(voci.size());
+    q.contents(colonne.first(voci.size()), contenuti.data());
+    for (size_t k = 0; k < voci.size(); ++k) {
+        const tracciato::Voce &voce = voci[k];
+        const db::Cursor::Content c = contenuti[k];
+        if (c == db::Cursor::Content::Null ||
+            (c == db::Cursor::Content::Zero && (voce.tipo == Tipo::Importo || voce.tipo == Tipo::Flag)))
+            continue;
+        if (voce.tipo == Tipo::Importo)
+            if (const std::optional<double> n = q.number(colonne[k])) {
+                const std::optional<Money> m = Money::tryFromDouble(*n);
+                const std::int64_t centesimi = !m ? 0 : nonTroncati ? m->cents() : m->floorUnits() * 100;
+                if (centesimi > 0)
+                    valori.importo(colonnaDi(voce.colonna), centesimi);
+                continue;
+            }
+        // A text of plain ASCII, most of them, in capitals straight from
+        // the engine's bytes (as testoInCapitali forms it).
+        if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
+            if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
+                QByteArrayView t = senzaBlanchi(*b);
+                if (voce.tipo == Tipo::Codice)
+                    t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
+                valori.capitali(colonnaDi(voce.colonna), t);
+                continue;
+            }
+        valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), nonTroncati));
+    }
+}
+
+// The fields of a row of section ST the comparison forms it from: ST_1
+// (its period), ST_10, then those of tracciatost::kRiga.
+const QStringList &campiST()
+{
+    static const QStringList c = [] {
+        QStringList c{QStringLiteral("ST_1"), QStringLiteral("ST_10")};
+        for (const tracciato::Voce &v : tracciatost::kRiga)
+            c << QString::fromLatin1(v.campo);
+        return c;
+    }();
+    return c;
+}
+
+// A row of section ST as the file shows it: its period, ST_10 (which a
+// message names it by) and its values, added to `testi`.
+struct RigaST {
+    Testo valore, altro, valori;
+};
+
+// The current row of `q`, campiST() at its columns `colonne`; `valori`,
+// `contenuti`, `testo` and `stanza` rooms kept from row to row.
+RigaST rigaSTDi(QString &testi, const db::Cursor &q, std::span<const int> colonne, bool nonTroncati,
+                ValoriInColonna &valori, std::vector<db::Cursor::Content> &contenuti, QString &testo, QString &stanza)
+{
+    RigaST r;
+    r.valore = periodoNelFile(testi, testoDelCampo(q, colonne[0], testo));
+    r.altro = aggiungiCampo(testi, q, colonne[1], false);
+    valori.clear();
+    valoriDeiCampi(valori, q, colonne.subspan(2), tracciatost::kRiga, nonTroncati, contenuti, stanza);
+    r.valori = valoriDellaRiga(testi, valori);
+    return r;
+}
+
+// The fields of a row of section SX the comparison forms it from: SEQ,
+// then SX_1 to SX_10.
+const QStringList &campiSX()
+{
+    static const QStringList c = [] {
+        QStringList c{QStringLiteral("SEQ")};
+        for (int n = 1; n <= 10; ++n)
+            c << QStringLiteral("SX_%1").arg(n);
+        return c;
+    }();
+    return c;
+}
+
+// A row of section SX: its number, its rigo (0 for a number with none),
+// and of each field SX_1 to SX_10 the row's rigo carries its value: an
+// amount above 0 in cents, a mark set 1; else 0.
+struct RigaSX {
+    QString seq;
+    int rigo = 0;
+    std::array<std::int64_t, 10> valori{};
+};
+
+// The current row of `q`, campiSX() at its columns `colonne`.
+RigaSX rigaSXDi(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati, QString &testo)
+{
+    using namespace tracciatosx;
+    RigaSX r;
+    r.seq = trimBlanks(q.field(colonne[0]).toText());
+    r.rigo = scrittura::rigoSX(r.seq);
+    const bool prima = r.rigo == kPrimaRiga[1].rigo;
+    // Most fields are none: told in one look at the row.
+    std::array<db::Cursor::Content, 10> contenuti{};
+    q.contents(colonne.subspan(1, contenuti.size()), contenuti.data());
+    const auto importo = [&](int campo) {
+        if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
+            return;
+        const std::int64_t v = importoInArchivio(q.field(colonne[size_t(campo)], testo), nonTroncati);
+        if (v > 0)
+            r.valori[size_t(campo - 1)] = v;
+    };
+    if (prima)
+        importo(1);
+    for (int n = 2; n <= 7; ++n)
+        importo(n);
+    if (prima)
+        for (int n = 8; n <= 10; ++n)
+            if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
+                trimBlanks(q.field(colonne[size_t(n)], testo).toText()) == QLatin1String("1"))
+                r.valori[size_t(n - 1)] = 1;
+    return r;
+}
+
+} // namespace
+
+struct RiscontroArchivio::RigheSX {
+    // Each row handed, by its row id, in the order handed (a row handed
+    // again holds as last handed).
+    std::vector<std::pair<std::int64_t, RigaSX>> righe;
+    QString testo;
+};
+
+struct RiscontroArchivio::RigheST {
+    // Each row handed, by its row id, in the order handed (a row handed
+    // again holds as last handed); its texts in `testi`.
+    std::vector<std::pair<std::int64_t, RigaST>> righe;
+    QString testi;
+    // Rooms kept from row to row.
+    ValoriInColonna valori;
+    std::vector<db::Cursor::Content> contenuti;
+    QString testo, stanza;
+};
+
 struct RiscontroArchivio::RigheG {
     // Each row's elements (a slice of `elementi`, their values in `byte`),
     // by table, with the row id of its certification, in the order handed
@@ -2050,7 +2218,8 @@ struct RiscontroArchivio::RegistriAU {
 };
 
 RiscontroArchivio::RiscontroArchivio(db::Database &db)
-    : m_righeG(std::make_unique<RigheG>()), m_registriAU(std::make_unique<RegistriAU>()), m_db(db)
+    : m_righeG(std::make_unique<RigheG>()), m_registriAU(std::make_unique<RegistriAU>()),
+      m_righeST(std::make_unique<RigheST>()), m_righeSX(std::make_unique<RigheSX>()), m_db(db)
 {
     // Made anew for each run: the database goes with the run.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabellaRiscontro()));
@@ -2097,6 +2266,53 @@ void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const ColonneG &
     m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
 }
 
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreST(const db::Cursor &q)
+{
+    ColonneG c;
+    c.m_colonne.push_back(q.columnIndex(QStringLiteral("KV_TROVATA")));
+    for (const QString &campo : campiST())
+        c.m_colonne.push_back(q.columnIndex(campo));
+    if (std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
+        return {};
+    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
+    return c;
+}
+
+void RiscontroArchivio::rigaST(const db::Cursor &q, const ColonneG &colonne)
+{
+    if (colonne.empty() || colonne.m_alta >= q.columnCount())
+        return;
+    const std::optional<std::int64_t> id = q.integer(colonne.m_colonne[0]);
+    if (!id)
+        return;
+    RigheST &st = *m_righeST;
+    st.righe.emplace_back(*id, rigaSTDi(st.testi, q, std::span<const int>(colonne.m_colonne).subspan(1), m_nonTroncati,
+                                        st.valori, st.contenuti, st.testo, st.stanza));
+}
+
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreSX(const db::Cursor &q)
+{
+    ColonneG c;
+    c.m_colonne.push_back(q.columnIndex(QStringLiteral("KV_TROVATA")));
+    for (const QString &campo : campiSX())
+        c.m_colonne.push_back(q.columnIndex(campo));
+    if (std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
+        return {};
+    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
+    return c;
+}
+
+void RiscontroArchivio::rigaSX(const db::Cursor &q, const ColonneG &colonne)
+{
+    if (colonne.empty() || colonne.m_alta >= q.columnCount())
+        return;
+    const std::optional<std::int64_t> id = q.integer(colonne.m_colonne[0]);
+    if (!id)
+        return;
+    m_righeSX->righe.emplace_back(
+        *id, rigaSXDi(q, std::span<const int>(colonne.m_colonne).subspan(1), m_nonTroncati, m_righeSX->testo));
+}
+
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
 {
     // Prepared once a run: the same few selections serve every declaration.
@@ -2114,6 +2330,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     Dichiarazione d;
     d.codazi = codazi;
     d.cfd = trimBlanks(cfd).toUpper();
+    // The texts of the rows of section ST the writer handed open the
+    // declaration's: each such row's slices stand as they were formed.
+    d.testi.swap(m_righeST->testi);
     // The companies of the return: the declarant, then its linked ones;
     // each by the place of its name.
     std::vector<RipartizioneDitte::Ditta> ditte{{db::Value(codazi), db::Value(cfd)}};
@@ -2166,24 +2385,6 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         return v;
     };
-    // A field as field().toText() gives it; plain ASCII, most of them, is
-    // read into the same room each time.
-    const auto testoDi = [&](const db::Cursor &q, int colonna) {
-        if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
-            bool ascii = true;
-            for (char c : *b)
-                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            if (ascii) {
-                testo.resize(b->size());
-                QChar *p = testo.data();
-                for (char c : *b)
-                    *p++ = QLatin1Char(c);
-                return QStringView(testo);
-            }
-        }
-        testo = q.field(colonna).toText();
-        return QStringView(testo);
-    };
     // The fields of a layout, named after `primi`, for a selection.
     const auto campiDi = [](QString primi, std::span<const tracciato::Voce> voci) {
         for (const tracciato::Voce &v : voci)
@@ -2191,47 +2392,11 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         return primi;
     };
     ValoriInColonna valori;
-    // The values of the fields of `voci`, from the column `prima` on.
-    // The fields of a row told in one look: a Null gives no value of any
-    // kind, nor does 0 as an amount or a mark, so no Value is made for them;
-    // an amount the engine holds as a number is read as one, and a text
-    // into a room kept from field to field (70 million instructions fewer of
-    // 2.49 billion at 200 declarations, 9% less processor time, 8 of 12 pairs).
-    std::vector<int> colonne;
     std::vector<db::Cursor::Content> contenuti;
     QString stanza;
+    // The values of the fields of `voci`, from the column `prima` on.
     const auto valoriDi = [&](const db::Cursor &q, int prima, std::span<const tracciato::Voce> voci) {
-        colonne.resize(voci.size());
-        contenuti.resize(voci.size());
-        for (size_t k = 0; k < voci.size(); ++k)
-            colonne[k] = prima + int(k);
-        q.contents(colonne, contenuti.data());
-        for (size_t k = 0; k < voci.size(); ++k) {
-            const tracciato::Voce &voce = voci[k];
-            const db::Cursor::Content c = contenuti[k];
-            if (c == db::Cursor::Content::Null ||
-                (c == db::Cursor::Content::Zero && (voce.tipo == Tipo::Importo || voce.tipo == Tipo::Flag)))
-                continue;
-            if (voce.tipo == Tipo::Importo)
-                if (const std::optional<double> n = q.number(colonne[k])) {
-                    const std::optional<Money> m = Money::tryFromDouble(*n);
-                    const std::int64_t centesimi = !m ? 0 : m_nonTroncati ? m->cents() : m->floorUnits() * 100;
-                    if (centesimi > 0)
-                        valori.importo(colonnaDi(voce.colonna), centesimi);
-                    continue;
-                }
-            // A text of plain ASCII, most of them, in capitals straight from
-            // the engine's bytes (as testoInCapitali forms it).
-            if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
-                if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
-                    QByteArrayView t = senzaBlanchi(*b);
-                    if (voce.tipo == Tipo::Codice)
-                        t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
-                    valori.capitali(colonnaDi(voce.colonna), t);
-                    continue;
-                }
-            valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati));
-        }
+        valoriDeiCampi(valori, q, colonneDa(prima, int(voci.size())), voci, m_nonTroncati, contenuti, stanza);
     };
     // A field as field().toInt() gives it; a whole number the engine holds,
     // most of them, read with no Value made.
@@ -2240,17 +2405,39 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             return *n;
         return q.field(colonna).toInt();
     };
-    static const QString kCampiST = campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga);
-    if (sezioni[3])
-        d.st = righe(QStringLiteral("QUADROST"), kCampiST,
+    if (sezioni[3]) {
+        // The rows by the table's key alone, which its key index holds; each
+        // row's values from the row the writer handed under its row id, or
+        // from the row read by itself.
+        auto &presi = m_righeST->righe;
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
+            std::stable_sort(presi.begin(), presi.end(), primaId);
+        static const QString kRigaST =
+            QStringLiteral("SELECT %1 FROM QUADROST WHERE rowid = ?1").arg(campiST().join(QStringLiteral(", ")));
+        d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, rowid"),
                      [&](Riga &r, const db::Cursor &q) {
-                         r.valore = periodoNelFile(d.testi, testoDi(q, 1));
                          r.seq = numeroDi(q, 0);
-                         r.altro = aggiungiCampo(d.testi, q, 2, false);
-                         valori.clear();
-                         valoriDi(q, 3, tracciatost::kRiga);
-                         r.valori = valoriDellaRiga(d.testi, valori);
+                         const std::int64_t id = numeroDi(q, 1);
+                         const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaST{}}, primaId);
+                         if (dopo != presi.begin() && std::prev(dopo)->first == id) {
+                             const RigaST &p = std::prev(dopo)->second;
+                             r.valore = p.valore;
+                             r.altro = p.altro;
+                             r.valori = p.valori;
+                             return;
+                         }
+                         db::Cursor &p = selezione(db, kRigaST, {db::Value(id)});
+                         if (p.next()) {
+                             const RigaST v = rigaSTDi(d.testi, p, colonneDa(0, int(campiST().size())), m_nonTroncati,
+                                                       valori, contenuti, testo, stanza);
+                             r.valore = v.valore;
+                             r.altro = v.altro;
+                             r.valori = v.valori;
+                         }
+                         p.stop();
                      });
+    }
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
         r.valore = aggiungiCampo(d.testi, q, 0, true);
         r.seq = numeroDi(q, 1);
@@ -2519,43 +2706,52 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[4]) {
         // Every amount above 0 and every mark of every row at its rigo and
         // colonna; a row whose number has no rigo is held where no file
-        // carries it.
-        db::Cursor &q = selezione(db,
-                                  QStringLiteral("SELECT SEQ, SX_1, SX_2, SX_3, SX_4, SX_5, SX_6, SX_7, SX_8, SX_9, SX_10 "
-                                                 "FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
-                                  {db::Value(codazi), db::Value(cfd)});
+        // carries it. The rows by the table's key alone, which its key index
+        // holds; each row's values from the row the writer handed under its
+        // row id, or from the row read by itself.
         using namespace tracciatosx;
-        static constexpr int kCampiSX[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        std::array<db::Cursor::Content, std::size(kCampiSX)> contenuti{};
+        auto &presi = m_righeSX->righe;
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
+            std::stable_sort(presi.begin(), presi.end(), primaId);
+        static const QString kRigaSX =
+            QStringLiteral("SELECT %1 FROM QUADROSX WHERE rowid = ?1").arg(campiSX().join(QStringLiteral(", ")));
+        db::Cursor &q = selezione(db, QStringLiteral("SELECT rowid FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
+                                  {db::Value(codazi), db::Value(cfd)});
+        RigaSX letta;
         while (q.next()) {
-            const QString seq = trimBlanks(q.field(0).toText());
+            const std::int64_t id = numeroDi(q, 0);
+            const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaSX{}}, primaId);
+            const RigaSX *r = nullptr;
+            if (dopo != presi.begin() && std::prev(dopo)->first == id) {
+                r = &std::prev(dopo)->second;
+            } else {
+                db::Cursor &p = selezione(db, kRigaSX, {db::Value(id)});
+                if (p.next()) {
+                    letta = rigaSXDi(p, colonneDa(0, int(campiSX().size())), m_nonTroncati, testo);
+                    r = &letta;
+                }
+                p.stop();
+            }
+            if (!r)
+                continue;
             const int riga = int(d.righeSX.size());
-            int rigo = scrittura::rigoSX(seq);
-            if (rigo == 0)
-                rigo = kSenzaRigo + riga;
-            const bool prima = rigo == kPrimaRiga[1].rigo;
-            // Most fields are none: told in one look at the row.
-            q.contents(kCampiSX, contenuti.data());
+            const int rigo = r->rigo != 0 ? r->rigo : kSenzaRigo + riga;
             const auto importo = [&](int rigoVoce, int colonna, int campo) {
-                if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
-                    return;
-                const std::int64_t v = importoInArchivio(q.field(campo, testo), m_nonTroncati);
-                if (v > 0)
+                if (const std::int64_t v = r->valori[size_t(campo - 1)]; v > 0)
                     d.sx.push_back({postoDi(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
             };
-            if (prima) {
+            if (rigo == kPrimaRiga[1].rigo) {
                 importo(kPrimaRiga[0].rigo, 1, 1);
                 for (int n = 2; n <= 7; ++n)
                     importo(kPrimaRiga[1].rigo, n - 1, n);
                 for (int n = 8; n <= 10; ++n)
-                    if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
-                        trimBlanks(q.field(n, testo).toText()) == QLatin1String("1"))
-                        d.sx.push_back({postoDi(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
+                    importo(kSegni[0].rigo, n - 7, n);
             } else {
                 for (int n = 2; n <= 7; ++n)
                     importo(rigo, n - 1, n);
             }
-            d.righeSX.push_back(aggiungi(d.testi, seq));
+            d.righeSX.push_back(aggiungi(d.testi, r->seq));
         }
         std::sort(d.sx.begin(), d.sx.end());
     }
@@ -2564,6 +2760,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         presi.clear();
     m_righeG->registri.clear();
     m_righeG->daPresi.clear();
+    m_righeST->righe.clear();
+    m_righeST->testi.resize(0);
+    m_righeSX->righe.clear();
     m_righeG->elementi.clear();
     m_righeG->byte.clear();
     // A declaration named twice is held as last read.

@@ -92,7 +92,8 @@ public:
     // payee (the first of the code in the company's registry, told by the
     // registry's keys), else from that row read by itself.
     // The columns and the highest of them, told once for the cursor rather
-    // than for each of its rows; made only by colonneDelCursoreG().
+    // than for each of its rows; made only by colonneDelCursoreG(), ST() and
+    // SX().
     class ColonneG {
     public:
         bool empty() const { return m_colonne.empty(); }
@@ -104,6 +105,19 @@ public:
     static ColonneG colonneDelCursoreG(int tabella, const db::Cursor &q);
     void rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                const db::Cursor::Content *contenuti, std::int64_t certificazione);
+    // Section ST: the writer hands each row it writes, its cursor standing
+    // on it, with colonneDelCursoreST() of the cursor (the row id as
+    // KV_TROVATA and every field compared; empty when one lacks, and then
+    // nothing is taken). Which rows the declaration holds, their companies
+    // and numbers leggi() still asks the archive, by the table's key; a
+    // row's values it forms from the row handed under its row id, or from
+    // the row read by itself when none was.
+    static ColonneG colonneDelCursoreST(const db::Cursor &q);
+    void rigaST(const db::Cursor &q, const ColonneG &colonne);
+    // Section SX, as section ST: the row id as KV_TROVATA, SEQ and SX_1 to
+    // SX_10.
+    static ColonneG colonneDelCursoreSX(const db::Cursor &q);
+    void rigaSX(const db::Cursor &q, const ColonneG &colonne);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
     // record() for each record in the file's order, then fineFile(), which
@@ -242,6 +256,13 @@ private:
     // reads one state of the archive, so each is read once a run.
     struct RegistriAU;
     std::unique_ptr<RegistriAU> m_registriAU;
+    // The rows of section ST the writer handed for the declaration being
+    // read.
+    struct RigheST;
+    std::unique_ptr<RigheST> m_righeST;
+    // Those of section SX.
+    struct RigheSX;
+    std::unique_ptr<RigheSX> m_righeSX;
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_memorizza;
     std::unique_ptr<db::Cursor> m_carica;

@@ -2413,6 +2413,68 @@ TEST_F(InvioCompleto, IlQuadroDAESempreQuelloDellaRigaCheIlRiscontroPrende)
         EXPECT_EQ(moduli(passati), letti) << qPrintable(passati.join(QLatin1Char(' ')));
 }
 
+// The rows of sections ST and SX as the writers hand them to the
+// comparison, each under its row id: whichever rows were handed (all, some,
+// none, another declaration's), the comparison holds the same rows and
+// values, those not handed read by itself.
+TEST_F(InvioCompleto, LeRigheSTESXPassateORilette)
+{
+    a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}, {"SX_3", "8"}});
+    a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_1", "900"}});
+    db::Database &db = a.db();
+    // Declaration 001's rows of both sections as the comparison holds them,
+    // after the rows selected by `dove` of each table are handed.
+    const auto righe = [&](const char *dove) {
+        QStringList r;
+        preparaTabellaRecord(db);
+        {
+            RiscontroArchivio riscontro(db);
+            if (dove) {
+                for (const char *tabella : {"QUADROST", "QUADROSX"}) {
+                    std::unique_ptr<db::Cursor> q = db.openCursor(
+                        QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM %1 WHERE %2 ORDER BY rowid").arg(tabella, dove));
+                    const bool st = QByteArrayView(tabella) == "QUADROST";
+                    const RiscontroArchivio::ColonneG colonne =
+                        st ? RiscontroArchivio::colonneDelCursoreST(*q) : RiscontroArchivio::colonneDelCursoreSX(*q);
+                    EXPECT_FALSE(colonne.empty()) << tabella;
+                    while (q->next())
+                        st ? riscontro.rigaST(*q, colonne) : riscontro.rigaSX(*q, colonne);
+                }
+            }
+            riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
+            std::unique_ptr<db::Cursor> c =
+                db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
+            EXPECT_TRUE(c->next());
+            const std::optional<QByteArrayView> b = c->blobBytes(0);
+            const std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
+            EXPECT_TRUE(d);
+            if (d) {
+                const auto testo = [&](RiscontroArchivio::Testo t) { return d->testi.mid(t.da, t.n); };
+                for (const RiscontroArchivio::Riga &x : d->st)
+                    r << QStringLiteral("ST %1 %2 %3 %4 %5 %6")
+                             .arg(d->ditte[x.ditta])
+                             .arg(x.seq)
+                             .arg(testo(x.valore), testo(x.altro), testo(x.fuori), testo(x.valori));
+                for (const RiscontroArchivio::Valore &v : d->sx)
+                    r << QStringLiteral("SX %1 %2 %3").arg(v.chiave).arg(v.valore).arg(testo(d->righeSX[size_t(v.riga)]));
+            }
+        }
+        chiudiTabellaRecord(db);
+        return r;
+    };
+    const QStringList lette = righe(nullptr);
+    // Three rows of section ST (the declarant's two, the linked company's
+    // one); SX_1 500 of row 001, SX_2 7 and SX_3 8 of row 002.
+    ASSERT_EQ(lette.size(), 6) << qPrintable(lette.join(QLatin1Char('\n')));
+    EXPECT_EQ(lette.filter(QStringLiteral("SX ")).join(QLatin1Char(' ')).count(QStringLiteral(" 50000 001")), 1);
+    EXPECT_EQ(lette.filter(QStringLiteral(" 700 002")).size(), 1);
+    EXPECT_EQ(lette.filter(QStringLiteral(" 800 002")).size(), 1);
+    EXPECT_TRUE(lette.filter(QStringLiteral(" 90000 ")).isEmpty());
+    for (const char *dove : {"1 = 1", "CODAZI = '002'", "rowid = (SELECT min(rowid) FROM QUADROST)",
+                             "CODAZI = '001' AND SEQ IN ('002', 2)", "CODAZI <> '001'"})
+        EXPECT_EQ(righe(dove), lette) << dove;
+}
+
 // A declaration's rows as the read-back comparison holds them between
 // reading the archive and comparing a file: packed and unpacked, they are
 // the same rows, whatever the texts (empty, accented, beyond one byte a
