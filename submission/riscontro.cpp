@@ -2266,11 +2266,11 @@ void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const ColonneG &
     m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
 }
 
-RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreST(const db::Cursor &q)
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneConId(const db::Cursor &q, const QStringList &campi)
 {
     ColonneG c;
     c.m_colonne.push_back(q.columnIndex(QStringLiteral("KV_TROVATA")));
-    for (const QString &campo : campiST())
+    for (const QString &campo : campi)
         c.m_colonne.push_back(q.columnIndex(campo));
     if (std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
         return {};
@@ -2278,11 +2278,21 @@ RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreST(const db::Cur
     return c;
 }
 
-void RiscontroArchivio::rigaST(const db::Cursor &q, const ColonneG &colonne)
+std::optional<std::int64_t> RiscontroArchivio::idPassato(const db::Cursor &q, const ColonneG &colonne)
 {
     if (colonne.empty() || colonne.m_alta >= q.columnCount())
-        return;
-    const std::optional<std::int64_t> id = q.integer(colonne.m_colonne[0]);
+        return std::nullopt;
+    return q.integer(colonne.m_colonne[0]);
+}
+
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreST(const db::Cursor &q)
+{
+    return colonneConId(q, campiST());
+}
+
+void RiscontroArchivio::rigaST(const db::Cursor &q, const ColonneG &colonne)
+{
+    const std::optional<std::int64_t> id = idPassato(q, colonne);
     if (!id)
         return;
     RigheST &st = *m_righeST;
@@ -2292,21 +2302,12 @@ void RiscontroArchivio::rigaST(const db::Cursor &q, const ColonneG &colonne)
 
 RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreSX(const db::Cursor &q)
 {
-    ColonneG c;
-    c.m_colonne.push_back(q.columnIndex(QStringLiteral("KV_TROVATA")));
-    for (const QString &campo : campiSX())
-        c.m_colonne.push_back(q.columnIndex(campo));
-    if (std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
-        return {};
-    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
-    return c;
+    return colonneConId(q, campiSX());
 }
 
 void RiscontroArchivio::rigaSX(const db::Cursor &q, const ColonneG &colonne)
 {
-    if (colonne.empty() || colonne.m_alta >= q.columnCount())
-        return;
-    const std::optional<std::int64_t> id = q.integer(colonne.m_colonne[0]);
+    const std::optional<std::int64_t> id = idPassato(q, colonne);
     if (!id)
         return;
     m_righeSX->righe.emplace_back(

@@ -282,6 +282,11 @@ private:
         std::optional<QString> differenza;
     };
     std::unique_ptr<InLettura> m_file;
+    // The columns of `campi` in `q` after that of the row id (KV_TROVATA);
+    // empty when one lacks.
+    static ColonneG colonneConId(const db::Cursor &q, const QStringList &campi);
+    // The row id of the row `q` stands on, when `colonne` are of its kind.
+    static std::optional<std::int64_t> idPassato(const db::Cursor &q, const ColonneG &colonne);
     // The run's selections, prepared once each.
     db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;

@@ -2358,6 +2358,18 @@ TEST_F(InvioCompleto, LaDichiarazioneMancanteNominataEDellaSelezione)
     }
 }
 
+// The first declaration the comparison read, as it holds it in the run's
+// private database.
+std::optional<RiscontroArchivio::Dichiarazione> primaDichiarazioneTenuta(db::Database &db)
+{
+    std::unique_ptr<db::Cursor> c = db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
+    EXPECT_TRUE(c->next());
+    const std::optional<QByteArrayView> b = c->blobBytes(0);
+    std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
+    EXPECT_TRUE(d);
+    return d;
+}
+
 // A payee's registry row handed by the writer of records G stands for the
 // payee's quadro DA only when it is the row the comparison takes itself (the
 // first of the payee's code in the company's registry); a twin in small
@@ -2388,12 +2400,7 @@ TEST_F(InvioCompleto, IlQuadroDAESempreQuelloDellaRigaCheIlRiscontroPrende)
                 riscontro.rigaG(0, *q, colonne, contenuti.data(), q->integer(0).value_or(0));
             }
             riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
-            std::unique_ptr<db::Cursor> r =
-                db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
-            EXPECT_TRUE(r->next());
-            const std::optional<QByteArrayView> b = r->blobBytes(0);
-            const std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
-            EXPECT_TRUE(d);
+            const std::optional<RiscontroArchivio::Dichiarazione> d = primaDichiarazioneTenuta(db);
             if (d)
                 for (const RiscontroArchivio::Riga &riga : d->dip)
                     m << d->testi.mid(riga.valori.da, riga.valori.n);
@@ -2442,12 +2449,7 @@ TEST_F(InvioCompleto, LeRigheSTESXPassateORilette)
                 }
             }
             riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
-            std::unique_ptr<db::Cursor> c =
-                db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
-            EXPECT_TRUE(c->next());
-            const std::optional<QByteArrayView> b = c->blobBytes(0);
-            const std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
-            EXPECT_TRUE(d);
+            const std::optional<RiscontroArchivio::Dichiarazione> d = primaDichiarazioneTenuta(db);
             if (d) {
                 const auto testo = [&](RiscontroArchivio::Testo t) { return d->testi.mid(t.da, t.n); };
                 for (const RiscontroArchivio::Riga &x : d->st)
