@@ -208,8 +208,10 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         m_stato.NumeroModulo = 0;
         mostra(AvanzamentoInvio::Fase, testoFase(SezSX));
         // Read a row at a time by a selection prepared once a run, walked
-        // again from its first row for the writer.
-        static const QString sql = QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ");
+        // again from its first row for the writer; each row with the row id
+        // the run's comparison takes it under.
+        static const QString sql =
+            QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ");
         db::Cursor &righe = c.selezione(sql, {codazi, cfd});
         const FermaSelezione fine{righe};
         // Any amount or mark set sends the section: a signed sum could cancel out.

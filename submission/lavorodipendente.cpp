@@ -334,7 +334,7 @@ struct ScrittoreLavoroDipendente::Tabella {
     bool suRiga = false;
     // The columns the run's comparison forms a certification's elements
     // from, in `righe` and in `ricerca` (RiscontroArchivio::rigaG).
-    std::vector<int> riscontroRighe, riscontroRicerca;
+    RiscontroArchivio::ColonneG riscontroRighe, riscontroRicerca;
     // What each column of the row found holds, told once for the row: the
     // writers and the comparison both look at nearly every field.
     std::vector<db::Cursor::Content> contenuti;
@@ -801,6 +801,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                 // (the row id, KV_TROVATA, leads every selection).
                 if (k == 1)
                     certificazione = trovata->integer(0);
+                // The payee's registry row, under its own row id.
+                if (k == 0 && c.riscontro())
+                    if (const std::optional<std::int64_t> registro = trovata->integer(0))
+                        c.riscontro()->rigaG(0, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
+                                             t.contenuti.data(), *registro);
                 if (k > 0 && certificazione && c.riscontro())
                     c.riscontro()->rigaG(k, *trovata, trovata == t.righe.get() ? t.riscontroRighe : t.riscontroRicerca,
                                          t.contenuti.data(), *certificazione);

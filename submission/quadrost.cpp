@@ -1,4 +1,5 @@
 #include "quadrost.h"
+#include "riscontro.h"
 
 #include "scritturacomune.h"
 
@@ -35,6 +36,11 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
         if (v.indice >= 0)
             colonne.push_back(v.indice);
     std::vector<db::Cursor::Content> contenuti(colonne.size());
+    // Each row written is handed to the run's comparison, which forms its
+    // values from it rather than reading it again.
+    RiscontroArchivio *riscontro = c.riscontro();
+    const RiscontroArchivio::ColonneG colonneRiscontro =
+        riscontro ? RiscontroArchivio::colonneDelCursoreST(righe) : RiscontroArchivio::ColonneG();
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("E");
@@ -85,6 +91,8 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
                 if (v.periodo)
                     s.TestoLavoro.clear();
             }
+            if (riscontro)
+                riscontro->rigaST(righe, colonneRiscontro);
             ++rigo;
         } while (righe.next());
     });
@@ -106,6 +114,8 @@ QString selezioneQuadroST(const db::TableInfo &quadro)
     leggi("CFD");
     for (const tracciato::Voce &v : tracciatost::kRiga)
         leggi(v.campo);
+    // The row id the run's comparison takes each row under.
+    campi << QStringLiteral("rowid AS KV_TROVATA");
     // The company's own fiscal code rather than the row's: a row filed with
     // an empty CFS, or under the declarant's code, goes in its company's
     // modules.

@@ -1,4 +1,5 @@
 #include "quadrosx.h"
+#include "riscontro.h"
 
 #include "scritturacomune.h"
 
@@ -129,9 +130,16 @@ void MODQUADROSX(Codificatore &c, db::Cursor &righe)
     // for it by name, which names it in the failure.
     static const QString kSeq = QStringLiteral("SEQ");
     const int seq = righe.columnIndex(kSeq);
+    // Each row written is handed to the run's comparison, which forms its
+    // values from it rather than reading it again.
+    RiscontroArchivio *riscontro = c.riscontro();
+    const RiscontroArchivio::ColonneG colonneRiscontro =
+        riscontro ? RiscontroArchivio::colonneDelCursoreSX(righe) : RiscontroArchivio::ColonneG();
     passo(kTestoQuadroSX, campo, [&] {
         c.NUOVORECORDQUADRO();
         do {
+            if (riscontro)
+                riscontro->rigaSX(righe, colonneRiscontro);
             const int rigo = seq >= 0 ? rigoDelCampo(righe, seq) : rigoSX(righe.text(kSeq));
             if (rigo == 0)
                 continue;

@@ -1664,9 +1664,10 @@ ValoreG valoreInByteG(ByteG &b, tracciatog::Tipo tipo, int larghezza, const db::
 // passes over, are none), formed in `byte`.
 class RigaG {
 public:
-    // `tutti`, when given: what each column of the row holds, told already.
+    // `tutti`, when given: what each column of the row holds, told already;
+    // `alta` the highest of `colonne` (told once for the cursor).
     RigaG(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati, ByteG &byte,
-          const db::Cursor::Content *tutti = nullptr)
+          const db::Cursor::Content *tutti = nullptr, int alta = -1)
         : m_q(q), m_colonne(colonne), m_nonTroncati(nonTroncati), m_byte(byte)
     {
         if (colonne.size() > m_contenuti.size())
@@ -1674,16 +1675,14 @@ public:
         if (!tutti) {
             q.contents(colonne, m_contenuti.data());
         } else {
-            // Told in range all at once, then gathered: a row has some
-            // hundred fields.
-            unsigned alta = 0;
-            for (const int c : colonne)
-                alta = std::max(alta, unsigned(c));
-            if (!colonne.empty() && alta >= unsigned(q.columnCount()))
+            if (!colonne.empty() && (alta < 0 || alta >= q.columnCount()))
                 throw std::out_of_range("RigaG");
             for (size_t i = 0; i < colonne.size(); ++i)
                 m_contenuti[i] = tutti[colonne[i]];
         }
+        // insiemi() reads the fields eight at a time: those past the last
+        // are none.
+        std::memset(m_contenuti.data() + colonne.size(), 0, std::min<size_t>(8, m_contenuti.size() - colonne.size()));
         insiemi(colonne.size());
     }
     // Whether the row gives the part `p` no element: none of its fields
@@ -1727,8 +1726,10 @@ private:
     std::span<const int> m_colonne;
     bool m_nonTroncati;
     ByteG &m_byte;
-    // Room for the widest table's fields, kept on the stack: one a row.
-    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti{};
+    // Room for the widest table's fields, kept on the stack (one a row) and
+    // not cleared: only the row's fields and the few insiemi() reads past
+    // them are written.
+    std::array<db::Cursor::Content, kMassimoCampiG> m_contenuti;
     // The fields holding a value, and those holding 0.
     CampiInsieme m_pieni{}, m_zeri{};
     // m_pieni and m_zeri of the first `n` fields, the rest being Null: on
@@ -1937,7 +1938,60 @@ struct PercipienteG {
     size_t daDa = 0;
     bool erede = false;
     ValoreG defunto;
+    // The registry row's id.
+    std::int64_t riga = 0;
 };
+
+// The most fields campiDA() has.
+constexpr size_t kMassimoCampiDA = 64;
+
+// The fields of a payee's registry row its quadro DA is formed from: those
+// of the layout, then the heir's mark and the deceased's code.
+const QStringList &campiDA()
+{
+    static const QStringList c = [] {
+        QStringList c;
+        for (const tracciatog::Voce &v : tracciatog::kDA)
+            c << QString::fromLatin1(v.campo);
+        return c << QStringLiteral("PERC_11") << QStringLiteral("PERC_13");
+    }();
+    return c;
+}
+
+// The current row of `p`, campiDA() at its columns `colonne` (what each
+// holds in `contenuti`, by the same place): its quadro DA added to `da`
+// (from the returned payee's `daDa`), its values to `byte`; the payee's
+// code is not set.
+PercipienteG registroDA(const db::Cursor &p, std::span<const int> colonne, const db::Cursor::Content *contenuti,
+                        ByteG &byte, std::vector<ValoreGInElemento> &da, bool nonTroncati)
+{
+    constexpr size_t kTipo = std::size(tracciatog::kDA);
+    static_assert(kTipo + 2 <= kMassimoCampiDA);
+    // The codes of quadro DA's elements, made once.
+    static const std::array<std::array<char, 8>, kTipo> kCodiciDA = [] {
+        std::array<std::array<char, 8>, kTipo> c{};
+        for (size_t k = 0; k < c.size(); ++k)
+            c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
+        return c;
+    }();
+    const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, size_t k) {
+        if (contenuti[k] == db::Cursor::Content::Null)
+            return ValoreG{};
+        return valoreInByteG(byte, tipo, larghezza, p, colonne[k], nonTroncati);
+    };
+    PercipienteG percipiente;
+    percipiente.daDa = da.size();
+    for (size_t k = 0; k < kTipo; ++k)
+        da.push_back({kCodiciDA[k], valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, k)});
+    if (const std::optional<QByteArrayView> tipo = p.textBytes(colonne[kTipo])) {
+        const QByteArrayView t = senzaBlanchi(*tipo);
+        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
+    } else {
+        percipiente.erede = trimBlanks(p.field(colonne[kTipo]).toText()).toUpper() == QLatin1String("E");
+    }
+    percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
+    return percipiente;
+}
 
 // The elements of the rows of the `n`-th certification (from 1) of a
 // payee's module, added to `valori` at their codes: the points carried once
@@ -2092,6 +2146,174 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
     return d;
 }
 
+namespace {
+
+// A field as field().toText() gives it; plain ASCII, most of them, is read
+// into `testo`, the same room each time.
+QStringView testoDelCampo(const db::Cursor &q, int colonna, QString &testo)
+{
+    if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+        bool ascii = true;
+        for (char c : *b)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            testo.resize(b->size());
+            QChar *p = testo.data();
+            for (char c : *b)
+                *p++ = QLatin1Char(c);
+            return QStringView(testo);
+        }
+    }
+    testo = q.field(colonna).toText();
+    return QStringView(testo);
+}
+
+// The values of the fields of `voci` at the cursor's columns `colonne` (one
+// each) added to `valori`; `contenuti` and `stanza` rooms kept from row to
+// row.
+// The fields of a row told in one look: a Null gives no value of any
+// kind, nor does 0 as an amount or a mark, so no Value is made for them;
+// an amount the engine holds as a number is read as one, and a text
+// into a room kept from field to field.
+void valoriDeiCampi(ValoriInColonna &valori, const db::Cursor &q, std::span<const int> colonne,
+                    std::span<const tracciato::Voce> voci, bool nonTroncati, std::vector<db::Cursor::Content> &contenuti,
+                    QString &stanza)
+{
+    contenuti.resize(voci.size());
+    q.contents(colonne.first(voci.size()), contenuti.data());
+    for (size_t k = 0; k < voci.size(); ++k) {
+        const tracciato::Voce &voce = voci[k];
+        const db::Cursor::Content c = contenuti[k];
+        if (c == db::Cursor::Content::Null ||
+            (c == db::Cursor::Content::Zero && (voce.tipo == Tipo::Importo || voce.tipo == Tipo::Flag)))
+            continue;
+        if (voce.tipo == Tipo::Importo)
+            if (const std::optional<double> n = q.number(colonne[k])) {
+                const std::optional<Money> m = Money::tryFromDouble(*n);
+                const std::int64_t centesimi = !m ? 0 : nonTroncati ? m->cents() : m->floorUnits() * 100;
+                if (centesimi > 0)
+                    valori.importo(colonnaDi(voce.colonna), centesimi);
+                continue;
+            }
+        // A text of plain ASCII, most of them, in capitals straight from
+        // the engine's bytes (as testoInCapitali forms it).
+        if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
+            if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
+                QByteArrayView t = senzaBlanchi(*b);
+                if (voce.tipo == Tipo::Codice)
+                    t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
+                valori.capitali(colonnaDi(voce.colonna), t);
+                continue;
+            }
+        valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), nonTroncati));
+    }
+}
+
+// The fields of a row of section ST the comparison forms it from: ST_1
+// (its period), ST_10, then those of tracciatost::kRiga.
+const QStringList &campiST()
+{
+    static const QStringList c = [] {
+        QStringList c{QStringLiteral("ST_1"), QStringLiteral("ST_10")};
+        for (const tracciato::Voce &v : tracciatost::kRiga)
+            c << QString::fromLatin1(v.campo);
+        return c;
+    }();
+    return c;
+}
+
+// A row of section ST as the file shows it: its period, ST_10 (which a
+// message names it by) and its values, added to `testi`.
+struct RigaST {
+    Testo valore, altro, valori;
+};
+
+// The current row of `q`, campiST() at its columns `colonne`; `valori`,
+// `contenuti`, `testo` and `stanza` rooms kept from row to row.
+RigaST rigaSTDi(QString &testi, const db::Cursor &q, std::span<const int> colonne, bool nonTroncati,
+                ValoriInColonna &valori, std::vector<db::Cursor::Content> &contenuti, QString &testo, QString &stanza)
+{
+    RigaST r;
+    r.valore = periodoNelFile(testi, testoDelCampo(q, colonne[0], testo));
+    r.altro = aggiungiCampo(testi, q, colonne[1], false);
+    valori.clear();
+    valoriDeiCampi(valori, q, colonne.subspan(2), tracciatost::kRiga, nonTroncati, contenuti, stanza);
+    r.valori = valoriDellaRiga(testi, valori);
+    return r;
+}
+
+// The fields of a row of section SX the comparison forms it from: SEQ,
+// then SX_1 to SX_10.
+const QStringList &campiSX()
+{
+    static const QStringList c = [] {
+        QStringList c{QStringLiteral("SEQ")};
+        for (int n = 1; n <= 10; ++n)
+            c << QStringLiteral("SX_%1").arg(n);
+        return c;
+    }();
+    return c;
+}
+
+// A row of section SX: its number, its rigo (0 for a number with none),
+// and of each field SX_1 to SX_10 the row's rigo carries its value: an
+// amount above 0 in cents, a mark set 1; else 0.
+struct RigaSX {
+    QString seq;
+    int rigo = 0;
+    std::array<std::int64_t, 10> valori{};
+};
+
+// The current row of `q`, campiSX() at its columns `colonne`.
+RigaSX rigaSXDi(const db::Cursor &q, std::span<const int> colonne, bool nonTroncati, QString &testo)
+{
+    using namespace tracciatosx;
+    RigaSX r;
+    r.seq = trimBlanks(q.field(colonne[0]).toText());
+    r.rigo = scrittura::rigoSX(r.seq);
+    const bool prima = r.rigo == kPrimaRiga[1].rigo;
+    // Most fields are none: told in one look at the row.
+    std::array<db::Cursor::Content, 10> contenuti{};
+    q.contents(colonne.subspan(1, contenuti.size()), contenuti.data());
+    const auto importo = [&](int campo) {
+        if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
+            return;
+        const std::int64_t v = importoInArchivio(q.field(colonne[size_t(campo)], testo), nonTroncati);
+        if (v > 0)
+            r.valori[size_t(campo - 1)] = v;
+    };
+    if (prima)
+        importo(1);
+    for (int n = 2; n <= 7; ++n)
+        importo(n);
+    if (prima)
+        for (int n = 8; n <= 10; ++n)
+            if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
+                trimBlanks(q.field(colonne[size_t(n)], testo).toText()) == QLatin1String("1"))
+                r.valori[size_t(n - 1)] = 1;
+    return r;
+}
+
+} // namespace
+
+struct RiscontroArchivio::RigheSX {
+    // Each row handed, by its row id, in the order handed (a row handed
+    // again holds as last handed).
+    std::vector<std::pair<std::int64_t, RigaSX>> righe;
+    QString testo;
+};
+
+struct RiscontroArchivio::RigheST {
+    // Each row handed, by its row id, in the order handed (a row handed
+    // again holds as last handed); its texts in `testi`.
+    std::vector<std::pair<std::int64_t, RigaST>> righe;
+    QString testi;
+    // Rooms kept from row to row.
+    ValoriInColonna valori;
+    std::vector<db::Cursor::Content> contenuti;
+    QString testo, stanza;
+};
+
 struct RiscontroArchivio::RigheG {
     // Each row's elements (a slice of `elementi`, their values in `byte`),
     // by table, with the row id of its certification, in the order handed
@@ -2106,6 +2328,11 @@ struct RiscontroArchivio::RigheG {
     // declaration to declaration.
     std::vector<ValoreGInElemento> da;
     QString codici;
+    // The payees' registry rows the writer handed (by row id, in the order
+    // handed: a row handed again holds as last handed), their quadro DA in
+    // `daPresi`, their values in `byte`.
+    std::vector<std::pair<std::int64_t, PercipienteG>> registri;
+    std::vector<ValoreGInElemento> daPresi;
 };
 
 struct RiscontroArchivio::RegistriAU {
@@ -2125,7 +2352,8 @@ struct RiscontroArchivio::RegistriAU {
 };
 
 RiscontroArchivio::RiscontroArchivio(db::Database &db)
-    : m_righeG(std::make_unique<RigheG>()), m_registriAU(std::make_unique<RegistriAU>()), m_db(db)
+    : m_righeG(std::make_unique<RigheG>()), m_registriAU(std::make_unique<RegistriAU>()),
+      m_righeST(std::make_unique<RigheST>()), m_righeSX(std::make_unique<RigheSX>()), m_db(db)
 {
     // Made anew for each run: the database goes with the run.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabellaRiscontro()));
@@ -2135,26 +2363,89 @@ RiscontroArchivio::RiscontroArchivio(db::Database &db)
 
 RiscontroArchivio::~RiscontroArchivio() = default;
 
-std::vector<int> RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreG(int tabella, const db::Cursor &q)
 {
-    if (tabella < 1 || tabella > 4)
+    if (tabella < 0 || tabella > 4)
         return {};
-    std::vector<int> v;
-    for (const QString &campo : campiG().nomi[size_t(tabella - 1)])
-        v.push_back(q.columnIndex(campo));
-    if (v.empty() || std::find(v.begin(), v.end(), -1) != v.end())
+    ColonneG c;
+    for (const QString &campo : tabella == 0 ? campiDA() : campiG().nomi[size_t(tabella - 1)])
+        c.m_colonne.push_back(q.columnIndex(campo));
+    if (c.m_colonne.empty() || std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
         return {};
-    return v;
+    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
+    return c;
 }
 
-void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+void RiscontroArchivio::rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                               const db::Cursor::Content *contenuti, std::int64_t certificazione)
 {
-    if (tabella < 1 || tabella > 4 || colonne.empty())
+    if (tabella < 0 || tabella > 4 || colonne.empty())
         return;
+    if (tabella == 0) {
+        if (!contenuti || colonne.m_alta >= q.columnCount())
+            return;
+        // What each field holds, by its place among campiDA().
+        std::array<db::Cursor::Content, kMassimoCampiDA> suoi{};
+        const std::vector<int> &c = colonne.m_colonne;
+        if (c.size() > suoi.size())
+            return;
+        for (size_t i = 0; i < c.size(); ++i)
+            suoi[i] = contenuti[c[i]];
+        m_righeG->registri.emplace_back(certificazione, registroDA(q, c, suoi.data(), m_righeG->byte, m_righeG->daPresi,
+                                                                   m_nonTroncati));
+        return;
+    }
     const size_t k = size_t(tabella - 1);
-    const RigaG riga(q, colonne, m_nonTroncati, m_righeG->byte, contenuti);
+    const RigaG riga(q, colonne.m_colonne, m_nonTroncati, m_righeG->byte, contenuti, colonne.m_alta);
     m_righeG->perTabella[k].emplace_back(certificazione, elementiDellaRiga(m_righeG->elementi, k, riga));
+}
+
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneConId(const db::Cursor &q, const QStringList &campi)
+{
+    ColonneG c;
+    c.m_colonne.push_back(q.columnIndex(QStringLiteral("KV_TROVATA")));
+    for (const QString &campo : campi)
+        c.m_colonne.push_back(q.columnIndex(campo));
+    if (std::find(c.m_colonne.begin(), c.m_colonne.end(), -1) != c.m_colonne.end())
+        return {};
+    c.m_alta = *std::max_element(c.m_colonne.begin(), c.m_colonne.end());
+    return c;
+}
+
+std::optional<std::int64_t> RiscontroArchivio::idPassato(const db::Cursor &q, const ColonneG &colonne)
+{
+    if (colonne.empty() || colonne.m_alta >= q.columnCount())
+        return std::nullopt;
+    return q.integer(colonne.m_colonne[0]);
+}
+
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreST(const db::Cursor &q)
+{
+    return colonneConId(q, campiST());
+}
+
+void RiscontroArchivio::rigaST(const db::Cursor &q, const ColonneG &colonne)
+{
+    const std::optional<std::int64_t> id = idPassato(q, colonne);
+    if (!id)
+        return;
+    RigheST &st = *m_righeST;
+    st.righe.emplace_back(*id, rigaSTDi(st.testi, q, std::span<const int>(colonne.m_colonne).subspan(1), m_nonTroncati,
+                                        st.valori, st.contenuti, st.testo, st.stanza));
+}
+
+RiscontroArchivio::ColonneG RiscontroArchivio::colonneDelCursoreSX(const db::Cursor &q)
+{
+    return colonneConId(q, campiSX());
+}
+
+void RiscontroArchivio::rigaSX(const db::Cursor &q, const ColonneG &colonne)
+{
+    const std::optional<std::int64_t> id = idPassato(q, colonne);
+    if (!id)
+        return;
+    m_righeSX->righe.emplace_back(
+        *id, rigaSXDi(q, std::span<const int>(colonne.m_colonne).subspan(1), m_nonTroncati, m_righeSX->testo));
 }
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
@@ -2174,6 +2465,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     Dichiarazione d;
     d.codazi = codazi;
     d.cfd = trimBlanks(cfd).toUpper();
+    // The texts of the rows of section ST the writer handed open the
+    // declaration's: each such row's slices stand as they were formed.
+    d.testi.swap(m_righeST->testi);
     // The companies of the return: the declarant, then its linked ones;
     // each by the place of its name.
     std::vector<RipartizioneDitte::Ditta> ditte{{db::Value(codazi), db::Value(cfd)}};
@@ -2226,24 +2520,6 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         return v;
     };
-    // A field as field().toText() gives it; plain ASCII, most of them, is
-    // read into the same room each time.
-    const auto testoDi = [&](const db::Cursor &q, int colonna) {
-        if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
-            bool ascii = true;
-            for (char c : *b)
-                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            if (ascii) {
-                testo.resize(b->size());
-                QChar *p = testo.data();
-                for (char c : *b)
-                    *p++ = QLatin1Char(c);
-                return QStringView(testo);
-            }
-        }
-        testo = q.field(colonna).toText();
-        return QStringView(testo);
-    };
     // The fields of a layout, named after `primi`, for a selection.
     const auto campiDi = [](QString primi, std::span<const tracciato::Voce> voci) {
         for (const tracciato::Voce &v : voci)
@@ -2251,47 +2527,11 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         return primi;
     };
     ValoriInColonna valori;
-    // The values of the fields of `voci`, from the column `prima` on.
-    // The fields of a row told in one look: a Null gives no value of any
-    // kind, nor does 0 as an amount or a mark, so no Value is made for them;
-    // an amount the engine holds as a number is read as one, and a text
-    // into a room kept from field to field (70 million instructions fewer of
-    // 2.49 billion at 200 declarations, 9% less processor time, 8 of 12 pairs).
-    std::vector<int> colonne;
     std::vector<db::Cursor::Content> contenuti;
     QString stanza;
+    // The values of the fields of `voci`, from the column `prima` on.
     const auto valoriDi = [&](const db::Cursor &q, int prima, std::span<const tracciato::Voce> voci) {
-        colonne.resize(voci.size());
-        contenuti.resize(voci.size());
-        for (size_t k = 0; k < voci.size(); ++k)
-            colonne[k] = prima + int(k);
-        q.contents(colonne, contenuti.data());
-        for (size_t k = 0; k < voci.size(); ++k) {
-            const tracciato::Voce &voce = voci[k];
-            const db::Cursor::Content c = contenuti[k];
-            if (c == db::Cursor::Content::Null ||
-                (c == db::Cursor::Content::Zero && (voce.tipo == Tipo::Importo || voce.tipo == Tipo::Flag)))
-                continue;
-            if (voce.tipo == Tipo::Importo)
-                if (const std::optional<double> n = q.number(colonne[k])) {
-                    const std::optional<Money> m = Money::tryFromDouble(*n);
-                    const std::int64_t centesimi = !m ? 0 : m_nonTroncati ? m->cents() : m->floorUnits() * 100;
-                    if (centesimi > 0)
-                        valori.importo(colonnaDi(voce.colonna), centesimi);
-                    continue;
-                }
-            // A text of plain ASCII, most of them, in capitals straight from
-            // the engine's bytes (as testoInCapitali forms it).
-            if (voce.tipo == Tipo::Testo || voce.tipo == Tipo::Codice)
-                if (const std::optional<QByteArrayView> b = q.textBytes(colonne[k]); b && soloAscii(*b)) {
-                    QByteArrayView t = senzaBlanchi(*b);
-                    if (voce.tipo == Tipo::Codice)
-                        t = t.first(std::min<qsizetype>(t.size(), tracciatofile::kLunghezzaValore));
-                    valori.capitali(colonnaDi(voce.colonna), t);
-                    continue;
-                }
-            valori.aggiungi(colonnaDi(voce.colonna), valoreDaArchivio(voce, q.field(colonne[k], stanza), m_nonTroncati));
-        }
+        valoriDeiCampi(valori, q, colonneDa(prima, int(voci.size())), voci, m_nonTroncati, contenuti, stanza);
     };
     // A field as field().toInt() gives it; a whole number the engine holds,
     // most of them, read with no Value made.
@@ -2300,17 +2540,39 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             return *n;
         return q.field(colonna).toInt();
     };
-    static const QString kCampiST = campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga);
-    if (sezioni[3])
-        d.st = righe(QStringLiteral("QUADROST"), kCampiST,
+    if (sezioni[3]) {
+        // The rows by the table's key alone, which its key index holds; each
+        // row's values from the row the writer handed under its row id, or
+        // from the row read by itself.
+        auto &presi = m_righeST->righe;
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
+            std::stable_sort(presi.begin(), presi.end(), primaId);
+        static const QString kRigaST =
+            QStringLiteral("SELECT %1 FROM QUADROST WHERE rowid = ?1").arg(campiST().join(QStringLiteral(", ")));
+        d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, rowid"),
                      [&](Riga &r, const db::Cursor &q) {
-                         r.valore = periodoNelFile(d.testi, testoDi(q, 1));
                          r.seq = numeroDi(q, 0);
-                         r.altro = aggiungiCampo(d.testi, q, 2, false);
-                         valori.clear();
-                         valoriDi(q, 3, tracciatost::kRiga);
-                         r.valori = valoriDellaRiga(d.testi, valori);
+                         const std::int64_t id = numeroDi(q, 1);
+                         const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaST{}}, primaId);
+                         if (dopo != presi.begin() && std::prev(dopo)->first == id) {
+                             const RigaST &p = std::prev(dopo)->second;
+                             r.valore = p.valore;
+                             r.altro = p.altro;
+                             r.valori = p.valori;
+                             return;
+                         }
+                         db::Cursor &p = selezione(db, kRigaST, {db::Value(id)});
+                         if (p.next()) {
+                             const RigaST v = rigaSTDi(d.testi, p, colonneDa(0, int(campiST().size())), m_nonTroncati,
+                                                       valori, contenuti, testo, stanza);
+                             r.valore = v.valore;
+                             r.altro = v.altro;
+                             r.valori = v.valori;
+                         }
+                         p.stop();
                      });
+    }
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
         r.valore = aggiungiCampo(d.testi, q, 0, true);
         r.seq = numeroDi(q, 1);
@@ -2416,6 +2678,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         for (auto &t : presi)
             if (!std::is_sorted(t.begin(), t.end(), primaId))
                 std::stable_sort(t.begin(), t.end(), primaId);
+        auto &registriPresi = m_righeG->registri;
+        if (!std::is_sorted(registriPresi.begin(), registriPresi.end(), primaId))
+            std::stable_sort(registriPresi.begin(), registriPresi.end(), primaId);
         // The elements of the row of QUADROLDIP(k + 1) of the certification
         // `i` of `tutte`; none when there is none (the writer refuses the
         // certification).
@@ -2500,51 +2765,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                   [&](const RegistroDitta &x) { return x.codazi == codaziDitta; });
             if (g == registri.end()) {
                 g = registri.insert(registri.end(), RegistroDitta{codaziDitta, {}});
-                static const QString kRegistroG = [] {
-                    QString sql = QStringLiteral("SELECT CFP");
-                    for (const tracciatog::Voce &v : tracciatog::kDA)
-                        sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
-                    return sql + QStringLiteral(", PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ?1");
-                }();
-                db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
-                constexpr int kTipo = int(std::size(tracciatog::kDA)) + 1;
-                // Most fields of a registry row are none: told in one look.
-                static constexpr std::array<int, std::size(tracciatog::kDA) + 2> kCampiDA = [] {
-                    std::array<int, std::size(tracciatog::kDA) + 2> c{};
-                    for (size_t k = 0; k < c.size(); ++k)
-                        c[k] = int(k) + 1;
-                    return c;
-                }();
-                // The codes of quadro DA's elements, made once.
-                static const std::array<std::array<char, 8>, std::size(tracciatog::kDA)> kCodiciDA = [] {
-                    std::array<std::array<char, 8>, std::size(tracciatog::kDA)> c{};
-                    for (size_t k = 0; k < c.size(); ++k)
-                        c[k] = codiceG("DA", 1, colonnaG(tracciatog::kDA[k].colonna));
-                    return c;
-                }();
-                std::array<db::Cursor::Content, kCampiDA.size()> contenuti{};
-                const auto valoreDA = [&](tracciatog::Tipo tipo, int larghezza, int colonna) {
-                    if (contenuti[size_t(colonna - 1)] == db::Cursor::Content::Null)
-                        return ValoreG{};
-                    return valoreInByteG(byte, tipo, larghezza, p, colonna, m_nonTroncati);
-                };
+                // The keys alone, which the table's key index holds: the
+                // values of the rows of the modules' payees only, most of
+                // them as the writer handed them.
+                static const QString kChiaviG = QStringLiteral("SELECT CFP, rowid FROM PERCETTORI WHERE CODAZI = ?1");
+                db::Cursor &p = selezione(db, kChiaviG, {ditte[posto].codazi});
                 while (p.next()) {
-                    p.contents(kCampiDA, contenuti.data());
                     PercipienteG percipiente;
                     // Formed as each module's payee is (percipiente()), so
                     // that the two meet whatever the code holds.
                     percipiente.codice = aggiungiCampo(codici, p, 0, true);
-                    percipiente.daDa = tuttiDA.size();
-                    for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
-                        tuttiDA.push_back({kCodiciDA[k],
-                                           valoreDA(tracciatog::kDA[k].tipo, tracciatog::kDA[k].larghezza, int(k) + 1)});
-                    if (const std::optional<QByteArrayView> tipo = p.textBytes(kTipo)) {
-                        const QByteArrayView t = senzaBlanchi(*tipo);
-                        percipiente.erede = t.size() == 1 && maiuscola(t[0]) == 'E';
-                    } else {
-                        percipiente.erede = trimBlanks(p.field(kTipo).toText()).toUpper() == QLatin1String("E");
-                    }
-                    percipiente.defunto = valoreDA(tracciatog::Tipo::CodiceFiscale, 0, kTipo + 1);
+                    percipiente.riga = numeroDi(p, 1);
                     g->percipienti.push_back(percipiente);
                 }
                 p.stop();
@@ -2565,9 +2796,30 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             if (i == elenco.end() || codiceDi(*i) != chi)
                 continue;
             g->prossimo = size_t(i - elenco.begin()) + 1;
-            const PercipienteG &percipiente = *i;
-            elementi.assign(tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa),
-                            tuttiDA.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
+            // Its registry row as the writer handed it, or read by itself.
+            const auto dopo = std::upper_bound(registriPresi.begin(), registriPresi.end(),
+                                               std::pair{i->riga, PercipienteG{}}, primaId);
+            const bool data = dopo != registriPresi.begin() && std::prev(dopo)->first == i->riga;
+            PercipienteG percipiente;
+            if (data) {
+                percipiente = std::prev(dopo)->second;
+            } else {
+                static const QString kRegistroG = QStringLiteral("SELECT %1 FROM PERCETTORI WHERE rowid = ?1")
+                                                      .arg(campiDA().join(QStringLiteral(", ")));
+                db::Cursor &p = selezione(db, kRegistroG, {db::Value(i->riga)});
+                if (!p.next()) {
+                    p.stop();
+                    continue;
+                }
+                const std::span<const int> colonne = colonneDa(0, int(campiDA().size()));
+                std::array<db::Cursor::Content, kMassimoCampiDA> contenuti{};
+                p.contents(colonne, contenuti.data());
+                percipiente = registroDA(p, colonne, contenuti.data(), byte, tuttiDA, m_nonTroncati);
+                p.stop();
+            }
+            const std::vector<ValoreGInElemento> &da = data ? m_righeG->daPresi : tuttiDA;
+            elementi.assign(da.begin() + std::ptrdiff_t(percipiente.daDa),
+                            da.begin() + std::ptrdiff_t(percipiente.daDa + std::size(tracciatog::kDA)));
             sue.clear();
             // Its first certification: the one past the last module's when
             // it is (the one before is another module's), else sought.
@@ -2589,49 +2841,63 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (sezioni[4]) {
         // Every amount above 0 and every mark of every row at its rigo and
         // colonna; a row whose number has no rigo is held where no file
-        // carries it.
-        db::Cursor &q = selezione(db,
-                                  QStringLiteral("SELECT SEQ, SX_1, SX_2, SX_3, SX_4, SX_5, SX_6, SX_7, SX_8, SX_9, SX_10 "
-                                                 "FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
-                                  {db::Value(codazi), db::Value(cfd)});
+        // carries it. The rows by the table's key alone, which its key index
+        // holds; each row's values from the row the writer handed under its
+        // row id, or from the row read by itself.
         using namespace tracciatosx;
-        static constexpr int kCampiSX[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        std::array<db::Cursor::Content, std::size(kCampiSX)> contenuti{};
+        auto &presi = m_righeSX->righe;
+        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
+            std::stable_sort(presi.begin(), presi.end(), primaId);
+        static const QString kRigaSX =
+            QStringLiteral("SELECT %1 FROM QUADROSX WHERE rowid = ?1").arg(campiSX().join(QStringLiteral(", ")));
+        db::Cursor &q = selezione(db, QStringLiteral("SELECT rowid FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
+                                  {db::Value(codazi), db::Value(cfd)});
+        RigaSX letta;
         while (q.next()) {
-            const QString seq = trimBlanks(q.field(0).toText());
+            const std::int64_t id = numeroDi(q, 0);
+            const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaSX{}}, primaId);
+            const RigaSX *r = nullptr;
+            if (dopo != presi.begin() && std::prev(dopo)->first == id) {
+                r = &std::prev(dopo)->second;
+            } else {
+                db::Cursor &p = selezione(db, kRigaSX, {db::Value(id)});
+                if (p.next()) {
+                    letta = rigaSXDi(p, colonneDa(0, int(campiSX().size())), m_nonTroncati, testo);
+                    r = &letta;
+                }
+                p.stop();
+            }
+            if (!r)
+                continue;
             const int riga = int(d.righeSX.size());
-            int rigo = scrittura::rigoSX(seq);
-            if (rigo == 0)
-                rigo = kSenzaRigo + riga;
-            const bool prima = rigo == kPrimaRiga[1].rigo;
-            // Most fields are none: told in one look at the row.
-            q.contents(kCampiSX, contenuti.data());
+            const int rigo = r->rigo != 0 ? r->rigo : kSenzaRigo + riga;
             const auto importo = [&](int rigoVoce, int colonna, int campo) {
-                if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
-                    return;
-                const std::int64_t v = importoInArchivio(q.field(campo, testo), m_nonTroncati);
-                if (v > 0)
+                if (const std::int64_t v = r->valori[size_t(campo - 1)]; v > 0)
                     d.sx.push_back({postoDi(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
             };
-            if (prima) {
+            if (rigo == kPrimaRiga[1].rigo) {
                 importo(kPrimaRiga[0].rigo, 1, 1);
                 for (int n = 2; n <= 7; ++n)
                     importo(kPrimaRiga[1].rigo, n - 1, n);
                 for (int n = 8; n <= 10; ++n)
-                    if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
-                        trimBlanks(q.field(n, testo).toText()) == QLatin1String("1"))
-                        d.sx.push_back({postoDi(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
+                    importo(kSegni[0].rigo, n - 7, n);
             } else {
                 for (int n = 2; n <= 7; ++n)
                     importo(rigo, n - 1, n);
             }
-            d.righeSX.push_back(aggiungi(d.testi, seq));
+            d.righeSX.push_back(aggiungi(d.testi, r->seq));
         }
         std::sort(d.sx.begin(), d.sx.end());
     }
     // What the writer handed served this declaration only.
     for (auto &presi : m_righeG->perTabella)
         presi.clear();
+    m_righeG->registri.clear();
+    m_righeG->daPresi.clear();
+    m_righeST->righe.clear();
+    m_righeST->testi.resize(0);
+    m_righeSX->righe.clear();
     m_righeG->elementi.clear();
     m_righeG->byte.clear();
     // A declaration named twice is held as last read.

@@ -86,9 +86,38 @@ public:
     // once for each cursor: empty when the cursor lacks one, and then
     // nothing is taken. `contenuti`, when given, tells what each column of
     // the row holds (db::Cursor::contents of all of them).
-    static std::vector<int> colonneDelCursoreG(int tabella, const db::Cursor &q);
-    void rigaG(int tabella, const db::Cursor &q, const std::vector<int> &colonne,
+    // `tabella` 0 hands a payee's registry row (PERCETTORI) under its own
+    // row id (`certificazione`), with `contenuti`: a module's quadro DA is
+    // formed from it when it is the row leggi() takes for the module's
+    // payee (the first of the code in the company's registry, told by the
+    // registry's keys), else from that row read by itself.
+    // The columns and the highest of them, told once for the cursor rather
+    // than for each of its rows; made only by colonneDelCursoreG(), ST() and
+    // SX().
+    class ColonneG {
+    public:
+        bool empty() const { return m_colonne.empty(); }
+    private:
+        friend class RiscontroArchivio;
+        std::vector<int> m_colonne;
+        int m_alta = -1;
+    };
+    static ColonneG colonneDelCursoreG(int tabella, const db::Cursor &q);
+    void rigaG(int tabella, const db::Cursor &q, const ColonneG &colonne,
                const db::Cursor::Content *contenuti, std::int64_t certificazione);
+    // Section ST: the writer hands each row it writes, its cursor standing
+    // on it, with colonneDelCursoreST() of the cursor (the row id as
+    // KV_TROVATA and every field compared; empty when one lacks, and then
+    // nothing is taken). Which rows the declaration holds, their companies
+    // and numbers leggi() still asks the archive, by the table's key; a
+    // row's values it forms from the row handed under its row id, or from
+    // the row read by itself when none was.
+    static ColonneG colonneDelCursoreST(const db::Cursor &q);
+    void rigaST(const db::Cursor &q, const ColonneG &colonne);
+    // Section SX, as section ST: the row id as KV_TROVATA, SEQ and SX_1 to
+    // SX_10.
+    static ColonneG colonneDelCursoreSX(const db::Cursor &q);
+    void rigaSX(const db::Cursor &q, const ColonneG &colonne);
     // A finished file is compared as the one reading of its check gives
     // its records (ricarica::controllaFileScritto): iniziaFile(), then
     // record() for each record in the file's order, then fineFile(), which
@@ -240,6 +269,13 @@ private:
     // reads one state of the archive, so each is read once a run.
     struct RegistriAU;
     std::unique_ptr<RegistriAU> m_registriAU;
+    // The rows of section ST the writer handed for the declaration being
+    // read.
+    struct RigheST;
+    std::unique_ptr<RigheST> m_righeST;
+    // Those of section SX.
+    struct RigheSX;
+    std::unique_ptr<RigheSX> m_righeSX;
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_memorizza;
     std::unique_ptr<db::Cursor> m_carica;
@@ -259,6 +295,11 @@ private:
         std::optional<QString> differenza;
     };
     std::unique_ptr<InLettura> m_file;
+    // The columns of `campi` in `q` after that of the row id (KV_TROVATA);
+    // empty when one lacks.
+    static ColonneG colonneConId(const db::Cursor &q, const QStringList &campi);
+    // The row id of the row `q` stands on, when `colonne` are of its kind.
+    static std::optional<std::int64_t> idPassato(const db::Cursor &q, const ColonneG &colonne);
     // The run's selections, prepared once each.
     db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;

@@ -2418,6 +2418,125 @@ TEST_F(InvioCompleto, LaDichiarazioneMancanteNominataEDellaSelezione)
     }
 }
 
+// The first declaration the comparison read, as it holds it in the run's
+// private database.
+std::optional<RiscontroArchivio::Dichiarazione> primaDichiarazioneTenuta(db::Database &db)
+{
+    std::unique_ptr<db::Cursor> c = db.openCursor(QStringLiteral("SELECT RIGHE FROM %1.RISCONTRO WHERE N = 1").arg(kSchemaRecord));
+    EXPECT_TRUE(c->next());
+    const std::optional<QByteArrayView> b = c->blobBytes(0);
+    std::optional<RiscontroArchivio::Dichiarazione> d = b ? RiscontroArchivio::spacchetta(*b) : std::nullopt;
+    EXPECT_TRUE(d);
+    return d;
+}
+
+// A payee's registry row handed by the writer of records G stands for the
+// payee's quadro DA only when it is the row the comparison takes itself (the
+// first of the payee's code in the company's registry); a twin in small
+// letters or another payee's row handed leaves quadro DA as the comparison
+// reads it by itself.
+TEST_F(InvioCompleto, IlQuadroDAESempreQuelloDellaRigaCheIlRiscontroPrende)
+{
+    certificazioneGDiDueAziende(a);
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P1.toLower()}, {"PERC_1", "Rossi"}, {"PERC_11", "D"}});
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P2}, {"PERC_1", "Verdi"}, {"PERC_11", "D"}});
+    db::Database &db = a.db();
+    // Each module's values of the declaration 001, the rows of `passati`
+    // (by their codes in company 001's registry) handed first.
+    const auto moduli = [&](const QStringList &passati) {
+        QStringList m;
+        preparaTabellaRecord(db);
+        {
+            RiscontroArchivio riscontro(db);
+            for (const QString &cfp : passati) {
+                std::unique_ptr<db::Cursor> q =
+                    db.openCursor(QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM PERCETTORI WHERE CODAZI = '001' AND CFP = ?1"),
+                                  {cfp});
+                EXPECT_TRUE(q->next()) << qPrintable(cfp);
+                const RiscontroArchivio::ColonneG colonne = RiscontroArchivio::colonneDelCursoreG(0, *q);
+                EXPECT_FALSE(colonne.empty());
+                std::vector<db::Cursor::Content> contenuti(size_t(q->columnCount()));
+                q->contents(contenuti.data());
+                riscontro.rigaG(0, *q, colonne, contenuti.data(), q->integer(0).value_or(0));
+            }
+            riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
+            const std::optional<RiscontroArchivio::Dichiarazione> d = primaDichiarazioneTenuta(db);
+            if (d)
+                for (const RiscontroArchivio::Riga &riga : d->dip)
+                    m << d->testi.mid(riga.valori.da, riga.valori.n);
+        }
+        chiudiTabellaRecord(db);
+        return m;
+    };
+    const QStringList letti = moduli({});
+    // P1 of the declarant and of the linked company 009, both Bianchi.
+    ASSERT_EQ(letti.size(), 2);
+    for (const QString &m : letti) {
+        EXPECT_TRUE(m.contains(QStringLiteral("DA001002BIANCHI"))) << qPrintable(m);
+        EXPECT_FALSE(m.contains(QStringLiteral("ROSSI"))) << qPrintable(m);
+    }
+    for (const QStringList &passati : {QStringList{P1.toLower()}, QStringList{P2}, QStringList{P1, P1.toLower()},
+                                       QStringList{P1.toLower(), P1}, QStringList{P1}})
+        EXPECT_EQ(moduli(passati), letti) << qPrintable(passati.join(QLatin1Char(' ')));
+}
+
+// The rows of sections ST and SX as the writers hand them to the
+// comparison, each under its row id: whichever rows were handed (all, some,
+// none, another declaration's), the comparison holds the same rows and
+// values, those not handed read by itself.
+TEST_F(InvioCompleto, LeRigheSTESXPassateORilette)
+{
+    a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}, {"SX_3", "8"}});
+    a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_1", "900"}});
+    db::Database &db = a.db();
+    // Declaration 001's rows of both sections as the comparison holds them,
+    // after the rows selected by `dove` of each table are handed.
+    const auto righe = [&](const char *dove) {
+        QStringList r;
+        preparaTabellaRecord(db);
+        {
+            RiscontroArchivio riscontro(db);
+            if (dove) {
+                for (const char *tabella : {"QUADROST", "QUADROSX"}) {
+                    std::unique_ptr<db::Cursor> q = db.openCursor(
+                        QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM %1 WHERE %2 ORDER BY rowid").arg(tabella, dove));
+                    const bool st = QByteArrayView(tabella) == "QUADROST";
+                    const RiscontroArchivio::ColonneG colonne =
+                        st ? RiscontroArchivio::colonneDelCursoreST(*q) : RiscontroArchivio::colonneDelCursoreSX(*q);
+                    EXPECT_FALSE(colonne.empty()) << tabella;
+                    while (q->next())
+                        st ? riscontro.rigaST(*q, colonne) : riscontro.rigaSX(*q, colonne);
+                }
+            }
+            riscontro.leggi(db, QStringLiteral("001"), CFD1, {true, true, true, true, true});
+            const std::optional<RiscontroArchivio::Dichiarazione> d = primaDichiarazioneTenuta(db);
+            if (d) {
+                const auto testo = [&](RiscontroArchivio::Testo t) { return d->testi.mid(t.da, t.n); };
+                for (const RiscontroArchivio::Riga &x : d->st)
+                    r << QStringLiteral("ST %1 %2 %3 %4 %5 %6")
+                             .arg(d->ditte[x.ditta])
+                             .arg(x.seq)
+                             .arg(testo(x.valore), testo(x.altro), testo(x.fuori), testo(x.valori));
+                for (const RiscontroArchivio::Valore &v : d->sx)
+                    r << QStringLiteral("SX %1 %2 %3").arg(v.chiave).arg(v.valore).arg(testo(d->righeSX[size_t(v.riga)]));
+            }
+        }
+        chiudiTabellaRecord(db);
+        return r;
+    };
+    const QStringList lette = righe(nullptr);
+    // Three rows of section ST (the declarant's two, the linked company's
+    // one); SX_1 500 of row 001, SX_2 7 and SX_3 8 of row 002.
+    ASSERT_EQ(lette.size(), 6) << qPrintable(lette.join(QLatin1Char('\n')));
+    EXPECT_EQ(lette.filter(QStringLiteral("SX ")).join(QLatin1Char(' ')).count(QStringLiteral(" 50000 001")), 1);
+    EXPECT_EQ(lette.filter(QStringLiteral(" 700 002")).size(), 1);
+    EXPECT_EQ(lette.filter(QStringLiteral(" 800 002")).size(), 1);
+    EXPECT_TRUE(lette.filter(QStringLiteral(" 90000 ")).isEmpty());
+    for (const char *dove : {"1 = 1", "CODAZI = '002'", "rowid = (SELECT min(rowid) FROM QUADROST)",
+                             "CODAZI = '001' AND SEQ IN ('002', 2)", "CODAZI <> '001'"})
+        EXPECT_EQ(righe(dove), lette) << dove;
+}
+
 // A declaration's rows as the read-back comparison holds them between
 // reading the archive and comparing a file: packed and unpacked, they are
 // the same rows, whatever the texts (empty, accented, beyond one byte a
