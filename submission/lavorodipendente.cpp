@@ -525,7 +525,9 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // with neither a blank nor an "E" of either case, so it is no heir's.
     // kv_oltre counts the rows stored with a field that may be longer than
     // the list's (?4 to ?8 its widths): when it counts none, the list's
-    // check is passed over, as it would find none.
+    // check is passed over, as it would find none. Given the payee code
+    // last, it also counts the codes the list's order would not take as
+    // they stand: none counted, the list need not be read again to know.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
@@ -536,16 +538,17 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE BINARY AND p.PERC_11 < 'E' COLLATE BINARY "
         "THEN 1 WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
         "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
-        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8) "
+        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8, q.CFP) "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true);
+    bool codiciFuoriForma = false;
+    const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true, &codiciFuoriForma);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
-    const bool daRifare = fuori || listaDaRiordinare(c);
+    const bool daRifare = fuori || codiciFuoriForma;
     if (daRifare)
         elencaOgniDitta(c, db, c.istruzione(kElenca), codazi, cfd);
     numeraEControllaLista(c, daRifare || forseOltre);
