@@ -287,12 +287,18 @@ QStringList campiInOrdineDiScrittura(int k)
 // layout tables in the order the writers ask for them, each once, so that
 // one layout table's fields mostly stand side by side in the row read (what
 // they hold is then taken as it stands, Letture::Piano); then the others in
-// the table's order.
+// the table's order. Ahead of them all, the one of them stored last in the
+// table's rows (outside the key, which the engine reads from its index),
+// once more under a name of its own: the engine then reads the row's list
+// of stored values once, not a little more at every field.
 QString campiLetti(const db::Cursor &tutte, int k)
 {
     const QSet<QString> letti = campiDellaTabella(k);
+    static const QSet<QString> chiave{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                      QStringLiteral("CFP"), QStringLiteral("SEQ")};
     QHash<QString, QString> perNome;   // in capitals, as the archive names it
     QStringList restanti;
+    QString ultimo;
     for (int i = 1; i < tutte.columnCount(); ++i) {
         const QString nome = tutte.columnName(i);
         const QString maiuscolo = nome.toUpper();
@@ -300,6 +306,8 @@ QString campiLetti(const db::Cursor &tutte, int k)
             continue;
         perNome.insert(maiuscolo, nome);
         restanti << maiuscolo;
+        if (!chiave.contains(maiuscolo))
+            ultimo = nome;
     }
     QStringList ordine;
     QSet<QString> messi;
@@ -310,6 +318,8 @@ QString campiLetti(const db::Cursor &tutte, int k)
                 ordine << maiuscolo;
             }
     QString elenco;
+    if (!ultimo.isEmpty())
+        elenco = QLatin1String("r.") + db::quoted(ultimo) + QLatin1String(" AS KV_ULTIMO_LETTO");
     for (const QString &maiuscolo : ordine) {
         if (!elenco.isEmpty())
             elenco += QLatin1String(", ");
