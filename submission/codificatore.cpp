@@ -845,7 +845,7 @@ void elencaOgniDitta(Codificatore &c, db::Database &db, db::Statement &elenco, c
 }
 
 bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd,
-                                   bool conLarghezze)
+                                   bool conLarghezze, bool *codiciFuoriForma)
 {
     const std::array<db::Value, 5> *larghezze = conLarghezze ? &larghezzeLista() : nullptr;
     const auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
@@ -857,8 +857,11 @@ bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi,
         }
     };
     const std::uint64_t prima = contaOltre().righe();
+    const std::uint64_t codiciPrima = contaOltre().codiciFuoriForma();
     elenca(codazi, cfd);
     perOgniAgente(*this, codazi, elenca);
+    if (codiciFuoriForma)
+        *codiciFuoriForma = contaOltre().codiciFuoriForma() != codiciPrima;
     return contaOltre().righe() != prima;
 }
 

@@ -468,8 +468,12 @@ public:
     // itself and then for each of its linked agents (perOgniAgente). A
     // selection naming kv_oltre takes the widths above as ?4 to ?8,
     // `conLarghezze`: then true when it counted a row that may hold a field
-    // too long, the `forseOltre` of numeraEControllaLista.
-    bool elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd, bool conLarghezze);
+    // too long, the `forseOltre` of numeraEControllaLista. `codiciFuoriForma`,
+    // when given, is set when it counted a row whose payee code is not in the
+    // form the list's order takes as it stands (kv_oltre given the code after
+    // its pairs, contaoltre.h).
+    bool elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd, bool conLarghezze,
+                         bool *codiciFuoriForma = nullptr);
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------

@@ -6,6 +6,10 @@
 // value that may be longer than its width in characters (a text of more
 // bytes than the width, or a number: a text has no more characters than
 // bytes). Told from the value's type and size alone, no text read.
+// An argument after the last pair is a payee code as the list stores it: the
+// rows whose code the list's order would not take as it stands (a blank
+// before it, a small letter, a value that is no text) are counted apart, so
+// that the list need not be read again to tell whether to sort it anew.
 #include "platform/archivefunctions.h"
 
 #include <cstdint>
@@ -23,10 +27,15 @@ public:
     // The rows counted so far: counting no more over a walk, the walk
     // stored no value longer than its width.
     std::uint64_t righe() const { return m_righe; }
+    // The rows counted so far whose code is not in the form the list's
+    // order takes as it stands: counting none over a walk, every code the
+    // walk stored equals, trailing blanks apart, its trimmed capitals.
+    std::uint64_t codiciFuoriForma() const { return m_codici; }
 
 private:
     static void conta(db::FunctionCall &call, void *dati);
     std::uint64_t m_righe = 0;
+    std::uint64_t m_codici = 0;
     db::SqlFunction m_funzione;
 };
 

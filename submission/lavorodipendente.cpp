@@ -252,19 +252,78 @@ QSet<QString> campiDellaTabella(int k)
     return nomi;
 }
 
+// The fields of table `k`'s layout tables in capitals, table after table
+// in the order the writers ask for them, each entry's field in its place
+// (DC's section 2 row after row, as LAVDIPENDENTE reads it).
+QStringList campiInOrdineDiScrittura(int k)
+{
+    QStringList nomi;
+    const auto aggiungi = [&](std::span<const Voce> voci) {
+        for (const Voce &v : voci)
+            if (v.campo)
+                nomi << QString::fromLatin1(v.campo).toUpper();
+    };
+    switch (k) {
+    case 0: aggiungi(lavdip::tabellaDA()); break;
+    case 1: aggiungi(lavdip::tabellaDB1()); break;
+    case 2: aggiungi(lavdip::tabellaDB2()); break;
+    case 3:
+        aggiungi(lavdip::tabellaDCSezione1a());
+        aggiungi(lavdip::tabellaDCSezione1b());
+        for (int riga = 0; riga < 4; ++riga)
+            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2())
+                nomi << nomeLdip3(v.primoCampo + 9 * riga).toUpper();
+        for (const auto tabella : {lavdip::tabellaDCSezione3(), lavdip::tabellaDCSezione4(), lavdip::tabellaDCInpdap(),
+                                   lavdip::tabellaDCInail()})
+            aggiungi(tabella);
+        break;
+    case 4: aggiungi(lavdip::tabellaDD()); break;
+    }
+    return nomi;
+}
+
 // The selection list of the fields of `tutte` (KV_TROVATA, then the table's
-// fields as r.*) that the writers of table `k` read, in the table's order.
+// fields as r.*) that the writers of table `k` read: first those of its
+// layout tables in the order the writers ask for them, each once, so that
+// one layout table's fields mostly stand side by side in the row read (what
+// they hold is then taken as it stands, Letture::Piano); then the others in
+// the table's order. Ahead of them all, the one of them stored last in the
+// table's rows (outside the key, which the engine reads from its index),
+// once more under a name of its own: the engine then reads the row's list
+// of stored values once, not a little more at every field.
 QString campiLetti(const db::Cursor &tutte, int k)
 {
     const QSet<QString> letti = campiDellaTabella(k);
-    QString elenco;
-    for (int i = 0; i < tutte.columnCount(); ++i) {
+    static const QSet<QString> chiave{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                      QStringLiteral("CFP"), QStringLiteral("SEQ")};
+    QHash<QString, QString> perNome;   // in capitals, as the archive names it
+    QStringList restanti;
+    QString ultimo;
+    for (int i = 1; i < tutte.columnCount(); ++i) {
         const QString nome = tutte.columnName(i);
-        if (i == 0 || !letti.contains(nome.toUpper()))
+        const QString maiuscolo = nome.toUpper();
+        if (!letti.contains(maiuscolo) || perNome.contains(maiuscolo))
             continue;
+        perNome.insert(maiuscolo, nome);
+        restanti << maiuscolo;
+        if (!chiave.contains(maiuscolo))
+            ultimo = nome;
+    }
+    QStringList ordine;
+    QSet<QString> messi;
+    for (const QStringList &gruppo : {campiInOrdineDiScrittura(k), restanti})
+        for (const QString &maiuscolo : gruppo)
+            if (perNome.contains(maiuscolo) && !messi.contains(maiuscolo)) {
+                messi.insert(maiuscolo);
+                ordine << maiuscolo;
+            }
+    QString elenco;
+    if (!ultimo.isEmpty())
+        elenco = QLatin1String("r.") + db::quoted(ultimo) + QLatin1String(" AS KV_ULTIMO_LETTO");
+    for (const QString &maiuscolo : ordine) {
         if (!elenco.isEmpty())
             elenco += QLatin1String(", ");
-        elenco += QLatin1String("r.") + db::quoted(nome);
+        elenco += QLatin1String("r.") + db::quoted(perNome.value(maiuscolo));
     }
     // A table with none of them keeps its row id alone.
     return elenco.isEmpty() ? QStringLiteral("r.rowid") : elenco;
@@ -373,10 +432,16 @@ struct ScrittoreLavoroDipendente::Letture {
         std::vector<db::Cursor::Content> contenuti;
         // What the number 0 does for each entry's kind (Campi).
         std::vector<unsigned char> zeroScritto, zeroAzzera;
+        // The first of the columns when they follow one another, one an
+        // entry, all of them in the selection (-1 otherwise): what they hold
+        // is then read where the row's contents stand, not copied.
+        int contigua = -1;
         // `tipi`: the kind of each entry.
         void risolto(const std::vector<Tipo> &tipi)
         {
+            bool diSeguito = !campi.empty();
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
+                diSeguito = diSeguito && campi[size_t(i)].indice == campi.front().indice + int(i);
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
                 massima = std::max(massima, colonne.back());
                 // An entry with no field (a box below one euro) likewise:
@@ -388,9 +453,14 @@ struct ScrittoreLavoroDipendente::Letture {
                 zeroAzzera.push_back(z == lavdip::Zero::PassatoAzzerando);
             }
             contenuti.resize(campi.size());
+            if (diSeguito && mancanti.empty() && campi.front().indice >= 0)
+                contigua = campi.front().indice;
         }
         const db::Cursor::Content *leggi(const Riga &riga)
         {
+            if (contigua >= 0)
+                if (const db::Cursor::Content *tutti = riga.contenutiDellaRiga(massima))
+                    return tutti + contigua;
             riga.contenuti(colonne, contenuti.data(), massima);
             for (const qsizetype i : mancanti)
                 contenuti[size_t(i)] = db::Cursor::Content::Other;
@@ -402,7 +472,7 @@ struct ScrittoreLavoroDipendente::Letture {
     size_t prossimo = 0;
     // The fields of DC section 2, row after row, each under its element's
     // column.
-    Piano sezione2Piano{nullptr, 3, {}, {}, -1, {}, {}, {}, {}};
+    Piano sezione2Piano{nullptr, 3, {}, {}, -1, {}, {}, {}, {}, -1};
 };
 
 const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
@@ -439,7 +509,7 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
 
 [[gnu::noinline]] size_t ScrittoreLavoroDipendente::nuovoPiano(std::span<const Voce> voci, int k)
 {
-    Letture::Piano p{voci.data(), k, {}, {}, -1, {}, {}, {}, {}};
+    Letture::Piano p{voci.data(), k, {}, {}, -1, {}, {}, {}, {}, -1};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     std::vector<Tipo> tipi;
     for (const Voce &v : voci) {
@@ -525,7 +595,9 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // with neither a blank nor an "E" of either case, so it is no heir's.
     // kv_oltre counts the rows stored with a field that may be longer than
     // the list's (?4 to ?8 its widths): when it counts none, the list's
-    // check is passed over, as it would find none.
+    // check is passed over, as it would find none. Given the payee code
+    // last, it also counts the codes the list's order would not take as
+    // they stand: none counted, the list need not be read again to know.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
@@ -536,16 +608,17 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE BINARY AND p.PERC_11 < 'E' COLLATE BINARY "
         "THEN 1 WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
         "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
-        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8) "
+        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8, q.CFP) "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true);
+    bool codiciFuoriForma = false;
+    const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true, &codiciFuoriForma);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
-    const bool daRifare = fuori || listaDaRiordinare(c);
+    const bool daRifare = fuori || codiciFuoriForma;
     if (daRifare)
         elencaOgniDitta(c, db, c.istruzione(kElenca), codazi, cfd);
     numeraEControllaLista(c, daRifare || forseOltre);

@@ -182,6 +182,13 @@ public:
             m_righe->contents(colonne, esito);
         }
 
+        // What each column of the row holds, as told once for the row, when
+        // it was told and the selection has column `massima`; else null.
+        const db::Cursor::Content *contenutiDellaRiga(int massima) const
+        {
+            return m_tutti && massima >= 0 && massima < m_righe->columnCount() ? m_tutti : nullptr;
+        }
+
     private:
         db::Value valore(int indice, const QString &nome) const;
         [[noreturn]] void mancante(const QString &nome) const;

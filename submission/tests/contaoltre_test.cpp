@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 using namespace kv;
 
 namespace {
@@ -80,6 +82,56 @@ TEST_F(ContaOltreTest, RigheConUnValoreOltreLaLarghezzaContate)
                   .toInt(),
               4);
     EXPECT_EQ(conta.righe() - prima, 2u);
+}
+
+// A code given after the pairs is counted apart exactly when the list's
+// order would not take it as it stands: when it differs, trailing blanks
+// apart, from its capitals with no blanks at either end. Seeded random codes
+// of blanks, letters of either case, digits, accented letters and a NUL,
+// against the engine's own reading of that rule; and a blob or a number is
+// counted whatever it holds, a Null never.
+TEST_F(ContaOltreTest, CodiciFuoriFormaContatiComeLiOrdinaLaLista)
+{
+    invio::ContaOltre conta(*db);
+    const QString regola = QStringLiteral("SELECT ?1 <> upper(trim(?1, ' ')) COLLATE RTRIM");
+    const QString chiamata = QStringLiteral("SELECT %1(?1, 99, ?1)").arg(conta.nome());
+    const QStringList pezzi = {QStringLiteral(" "), QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("a"),
+                               QStringLiteral("Z"), QStringLiteral("7"), QString::fromUtf8("\xc3\xa0"),
+                               QString::fromUtf8("\xc3\x80"), QString(QChar(0)), QStringLiteral("-")};
+    std::mt19937 caso(20031);
+    int contati = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        QString codice;
+        const int n = int(caso() % 6);
+        for (int i = 0; i < n; ++i)
+            codice += pezzi[qsizetype(caso() % quint32(pezzi.size()))];
+        const bool atteso = db->scalar(regola, {codice}).toInt() != 0;
+        const std::uint64_t prima = conta.codiciFuoriForma();
+        const std::uint64_t righePrima = conta.righe();
+        ASSERT_EQ(db->scalar(chiamata, {codice}).toInt(), 1);
+        SCOPED_TRACE(codice.toStdString());
+        EXPECT_EQ(conta.codiciFuoriForma() - prima, atteso ? 1u : 0u);
+        EXPECT_EQ(conta.righe(), righePrima);
+        contati += atteso;
+    }
+    // Both kinds drawn often enough to mean something.
+    EXPECT_GT(contati, 300);
+    EXPECT_LT(contati, 2700);
+    struct Altro {
+        QString valore;
+        bool contato;
+    };
+    for (const Altro &a : {Altro{QStringLiteral("CAST('ABC' AS BLOB)"), true}, Altro{QStringLiteral("x''"), true},
+                           Altro{QStringLiteral("12"), true}, Altro{QStringLiteral("1.5"), true},
+                           Altro{QStringLiteral("NULL"), false}}) {
+        const std::uint64_t prima = conta.codiciFuoriForma();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1(%2, 99, %2)").arg(conta.nome(), a.valore)).toInt(), 1);
+        EXPECT_EQ(conta.codiciFuoriForma() - prima, a.contato ? 1u : 0u) << a.valore.toStdString();
+    }
+    // With the pairs alone no code is read.
+    const std::uint64_t prima = conta.codiciFuoriForma();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1('abc', 3)").arg(conta.nome())).toInt(), 1);
+    EXPECT_EQ(conta.codiciFuoriForma(), prima);
 }
 
 // Each count is its own: two on one handle count apart, and one ended
