@@ -612,9 +612,6 @@ private:
             columnFailed(column);
     }
     [[noreturn]] void columnFailed(int column) const;
-    // The bytes of a field of the current row holding a value of the
-    // engine's `type` (text or BLOB), nullopt for any other.
-    std::optional<QByteArrayView> bytesOf(int column, int type) const;
     // The engine's value of a field of the current row (column checked).
     // The engine keeps a row's values side by side: once that is seen for
     // every column of the selection's first row, a field is found from the
