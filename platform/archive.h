@@ -606,9 +606,12 @@ private:
     void checkOpen() const;
     // Open, on a row, and the column one of its own: tested in line, as runs
     // read hundreds of fields a row; the failure is raised out of line.
+    // On a row the statement and its link are there (next() found them
+    // open, and only next() puts the cursor on a row): what may have gone
+    // since is the database.
     void checkColumn(int column) const
     {
-        if (!m_onRow || !isOpen() || column < 0 || column >= int(m_names.size())) [[unlikely]]
+        if (!m_onRow || m_link->db != m_conn || unsigned(column) >= unsigned(m_names.size())) [[unlikely]]
             columnFailed(column);
     }
     [[noreturn]] void columnFailed(int column) const;
