@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <sys/stat.h>
 
@@ -399,8 +401,44 @@ Value Database::scalar(const QString &sql, const Params &params)
     return Value();
 }
 
+namespace {
+
+// Whether the engine's own copy of `schema`'s names, as the handle last
+// read it, holds a table (not a view) named `table` in any case: nullopt
+// when the engine cannot tell without reading the schema again.
+std::optional<bool> tableInSchema(sqlite3 *db, const char *schema, const QByteArray &table)
+{
+    const int rc = sqlite3_table_column_metadata(db, schema, table.constData(), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (rc == SQLITE_ERROR && std::string_view(sqlite3_errmsg(db)).starts_with("no such table"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
 bool Database::tableExists(const QString &table)
 {
+    // While this handle reads the archive (inside a transaction that has
+    // read, or with a selection stepping) no other handle can change its
+    // schema, which the engine checked against the file when the read
+    // began: the name is looked up in the engine's copy, without a walk of
+    // every table's description (programs ask it for each declaration).
+    // Otherwise the file's schema is read, so that a table another
+    // workstation made meanwhile is seen. The engine's own tables are
+    // asked of the file, which lists them as it does.
+    if (m_db && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_NONE &&
+        !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        const QByteArray nome = table.toUtf8();
+        if (const auto temp = tableInSchema(m_db, "temp", nome)) {
+            if (*temp)
+                return true;
+            if (const auto main = tableInSchema(m_db, "main", nome))
+                return *main;
+        }
+    }
     const Value v = scalar(QStringLiteral(
         "SELECT count(*) FROM (SELECT name FROM sqlite_temp_master WHERE type='table' AND name=?1 COLLATE NOCASE "
         "UNION ALL SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE)"),

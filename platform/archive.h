@@ -606,15 +606,15 @@ private:
     void checkOpen() const;
     // Open, on a row, and the column one of its own: tested in line, as runs
     // read hundreds of fields a row; the failure is raised out of line.
+    // On a row the statement and its link are there (next() found them
+    // open, and only next() puts the cursor on a row): what may have gone
+    // since is the database.
     void checkColumn(int column) const
     {
-        if (!m_onRow || !isOpen() || column < 0 || column >= int(m_names.size())) [[unlikely]]
+        if (!m_onRow || m_link->db != m_conn || unsigned(column) >= unsigned(m_names.size())) [[unlikely]]
             columnFailed(column);
     }
     [[noreturn]] void columnFailed(int column) const;
-    // The bytes of a field of the current row holding a value of the
-    // engine's `type` (text or BLOB), nullopt for any other.
-    std::optional<QByteArrayView> bytesOf(int column, int type) const;
     // The engine's value of a field of the current row (column checked).
     // The engine keeps a row's values side by side: once that is seen for
     // every column of the selection's first row, a field is found from the

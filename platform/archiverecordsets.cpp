@@ -310,7 +310,9 @@ sqlite3_value *Cursor::engineValue(int column) const
     return sqlite3_column_value(m_st, column);
 }
 
-void Cursor::findRow() const
+// Out of line: once a row, against hundreds of fields read, and kept out
+// of the accessors that read each field.
+[[gnu::noinline]] void Cursor::findRow() const
 {
     // Every row: where its values start. The first row of the selection:
     // whether each of its values stands one same distance after the one
@@ -333,26 +335,31 @@ void Cursor::findRow() const
     m_step = step;
 }
 
-std::optional<QByteArrayView> Cursor::bytesOf(int column, int type) const
+namespace {
+
+// The bytes of an engine's value holding a value of the engine's `type`
+// (text or BLOB), nullopt for any other. Asked for the type first: reading
+// a number as text would convert it in place.
+inline std::optional<QByteArrayView> bytesOf(sqlite3_value *v, int type)
 {
-    checkColumn(column);
-    // The column looked up once, its value then read directly. Asked for
-    // the type first: reading a number as text would convert it in place.
-    sqlite3_value *v = valueAt(column);
     if (sqlite3_value_type(v) != type)
         return std::nullopt;
     const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
     return QByteArrayView(static_cast<const char *>(p), sqlite3_value_bytes(v));
 }
 
+} // namespace
+
 std::optional<QByteArrayView> Cursor::textBytes(int column) const
 {
-    return bytesOf(column, SQLITE_TEXT);
+    checkColumn(column);
+    return bytesOf(valueAt(column), SQLITE_TEXT);
 }
 
 std::optional<QByteArrayView> Cursor::blobBytes(int column) const
 {
-    return bytesOf(column, SQLITE_BLOB);
+    checkColumn(column);
+    return bytesOf(valueAt(column), SQLITE_BLOB);
 }
 
 namespace {

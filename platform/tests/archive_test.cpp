@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -441,6 +442,54 @@ TEST_F(ArchiveTest, ReadingTransactionSeesOneStateAndLeavesWritersFree)
     }
     EXPECT_EQ(db->transactionDepth(), 0);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 2);
+}
+
+TEST_F(ArchiveTest, TableExistsTellsTablesAloneInAnyCaseWhetherTheHandleReadsOrNot)
+{
+    db->execute("CREATE VIEW VISTA AS SELECT CODAZI FROM FRONT");
+    db->execute("CREATE TEMP TABLE SOLOTEMP (A)");
+    addFront("001", "A", "x");
+    struct Caso {
+        const char *nome;
+        bool esiste;
+    };
+    const Caso casi[] = {
+        {"FRONT", true},          {"front", true},         {"Kv_Contatori", true}, {"SOLOTEMP", true},
+        {"solotemp", true},       {"VISTA", false},        {"FRONT__CHIAVE", false}, {"NESSUNA", false},
+        {"", false},              {"sqlite_master", false}, {"SQLITE_TEMP_MASTER", false}, {"FRONT ", false},
+    };
+    // Idle, inside a transaction that has read, with a selection stepping.
+    for (const int modo : {0, 1, 2}) {
+        std::optional<Transaction> t;
+        std::unique_ptr<Cursor> c;
+        if (modo == 1) {
+            t.emplace(*db, Transaction::Read);
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+        } else if (modo == 2) {
+            c = db->openCursor("SELECT CODAZI FROM FRONT");
+            ASSERT_TRUE(c->next());
+        }
+        for (const Caso &k : casi)
+            EXPECT_EQ(db->tableExists(QString::fromLatin1(k.nome)), k.esiste) << k.nome << " modo " << modo;
+    }
+}
+
+TEST_F(ArchiveTest, TableExistsSeesWhatAnotherHandleMadeOrDroppedSinceItsLastRead)
+{
+    EXPECT_FALSE(db->tableExists("NUOVA"));
+    auto other = Database::open(path);
+    other->execute("CREATE TABLE NUOVA (A)");
+    EXPECT_TRUE(db->tableExists("NUOVA"));
+    {
+        Transaction lettura(*db, Transaction::Read);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 0);
+        EXPECT_TRUE(db->tableExists("nuova"));
+    }
+    other->execute("DROP TABLE NUOVA");
+    EXPECT_FALSE(db->tableExists("NUOVA"));
+    Transaction lettura(*db, Transaction::Read);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 0);
+    EXPECT_FALSE(db->tableExists("NUOVA"));
 }
 
 TEST_F(ArchiveTest, ParametersAreNeverPastedIntoTheStatement)
