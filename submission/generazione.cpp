@@ -183,24 +183,29 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         // Read a row at a time by a selection prepared once a run: no row is
         // held beyond its writing. Its text is formed at the run's first
         // declaration, from the fields the run's archive has.
-        if (k == 0 || m_selezioneST.isEmpty())
-            m_selezioneST = scrittura::selezioneQuadroST(m_archivio.db().tableInfo(QStringLiteral("QUADROST")));
-        const auto scriviRighe = [&](const db::Value &azienda, const db::Value &cfs) {
-            db::Cursor &righe = c.selezione(m_selezioneST, {azienda, cfd, cfs, codazi});
+        if (k == 0 || m_selezioneST.isEmpty()) {
+            const db::TableInfo &quadro = m_archivio.db().tableInfo(QStringLiteral("QUADROST"));
+            m_selezioneST = scrittura::selezioneQuadroST(quadro);
+            m_selezioneSTChiave = scrittura::selezioneQuadroSTChiave(quadro);
+        }
+        const auto scriviRighe = [&](const QString &selezione, const db::Value &azienda, const db::Value &cfs) {
+            db::Cursor &righe = c.selezione(selezione, {azienda, cfd, cfs, codazi});
             const FermaSelezione fine{righe};
             if (righe.next()) {
                 m_stato.RecordGenerati = 1;
                 m_scrittori.MODQUADROST(c, righe);
             }
         };
-        scriviRighe(codazi, cfd);
+        // The declarant's rows, nearly always all filed under its own key:
+        // then selected by that key alone.
+        scriviRighe(scrittura::proprieSottoLaChiave(c, codazi, cfd) ? m_selezioneSTChiave : m_selezioneST, codazi, cfd);
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
         // An agent registered as the declarant itself (its code and fiscal
         // code) has no rows of its own: the declarant's went out already.
         perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) {
             if (trimBlanks(azienda.toText()) != trimBlanks(codazi) || trimBlanks(cfs.toText()) != trimBlanks(cfd))
-                scriviRighe(azienda, cfs);
+                scriviRighe(m_selezioneST, azienda, cfs);
         });
         c.CHIUDIRECORD();
     }

@@ -90,7 +90,10 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     });
 }
 
-QString selezioneQuadroST(const db::TableInfo &quadro)
+namespace {
+
+// The fields selezioneQuadroST selects, as a SELECT lists them.
+QString campiQuadroST(const db::TableInfo &quadro)
 {
     QStringList campi;
     const auto leggi = [&](const char *nome) {
@@ -113,7 +116,38 @@ QString selezioneQuadroST(const db::TableInfo &quadro)
     // Linked as the writers of records G and H tell it: another code than
     // the declarant's, or another fiscal code.
     campi << QStringLiteral("(?1 <> ?4 OR trim(?3) <> trim(?2)) AS %1").arg(QString::fromLatin1(kCampoDittaCollegata));
-    return righeDellaDitta(QStringLiteral("QUADROST"), campi.join(QStringLiteral(", ")), QStringLiteral("ST_1, ST_10"));
+    return campi.join(QStringLiteral(", "));
+}
+
+const QString kOrdineST = QStringLiteral("ST_1, ST_10");
+
+} // namespace
+
+QString selezioneQuadroST(const db::TableInfo &quadro)
+{
+    return righeDellaDitta(QStringLiteral("QUADROST"), campiQuadroST(quadro), kOrdineST);
+}
+
+QString selezioneQuadroSTChiave(const db::TableInfo &quadro)
+{
+    return QStringLiteral("SELECT %1 FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY %2")
+        .arg(campiQuadroST(quadro), kOrdineST);
+}
+
+bool proprieSottoLaChiave(Codificatore &c, const QString &codazi, const QString &cfd)
+{
+    // Under the declarant's own key the company's selection takes, beyond
+    // the rows filed under it, only the declarant's rows with an empty CFS
+    // (as '' and as Null): each sought on the key.
+    static const QString kAltre = QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = '') "
+        "OR EXISTS (SELECT 1 FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS IS NULL)");
+    // A blank code would find the rows of an empty CFS under the key.
+    if (trimBlanks(cfd).isEmpty())
+        return false;
+    db::Cursor &q = c.selezione(kAltre, {codazi, cfd});
+    const FermaSelezione fine{q};
+    return q.next() && q.field(0).toInt() == 0;
 }
 
 } // namespace kv::invio::scrittura

@@ -28,4 +28,17 @@ inline constexpr const char *kCampoDittaCollegata = "KV_DITTA_COLLEGATA";
 // selects whole: no field is carried through the sort for nothing.
 QString selezioneQuadroST(const db::TableInfo &quadro);
 
+// The same of the rows filed under the company's own key (CODAZI ?1, CFD ?2,
+// CFS ?3) alone, in the same order: the engine walks one branch and sorts
+// its rows once, rather than merging the sorted rows of every way of
+// filing. Bound with the declarant's own values (?1 and ?4 its code, ?2 and
+// ?3 its fiscal code) it selects what selezioneQuadroST does when
+// proprieSottoLaChiave says so.
+QString selezioneQuadroSTChiave(const db::TableInfo &quadro);
+
+// Whether the declarant (`codazi`, `cfd`) has no QUADROST row that its
+// selezioneQuadroST takes from outside its own key (one filed with an empty
+// CFS); asked by a selection of the run.
+bool proprieSottoLaChiave(Codificatore &c, const QString &codazi, const QString &cfd);
+
 } // namespace kv::invio::scrittura

@@ -5,6 +5,9 @@
 #include "submission/quadrost.h"
 #include "submission/scrittori.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace kv;
 using namespace kv::invio;
 using namespace kv::invio::test;
@@ -208,6 +211,72 @@ TEST_F(RecordE, DittaCollegataColCodiceDelDichiaranteApreIlSuoModulo)
         EXPECT_EQ(righi(m[size_t(ultimo)].second), daA(1, 3));
         EXPECT_TRUE(record()[ultimo].contains(QStringLiteral("ST001001") + L16(CFD)))
             << qPrintable(record().join(QLatin1Char('\n')));
+    }
+}
+
+// The declarant's rows selected by its own key alone come out as the
+// company's selection gives them, rows of equal period and tax code
+// included; a row of the declarant filed with an empty CFS leaves the key's
+// selection aside for the company's, which takes it.
+TEST_F(RecordE, RigheDelDichiaranteSottoLaChiaveComeNellaSelezioneDellaDitta)
+{
+    const db::TableInfo &quadro = db().tableInfo(QStringLiteral("QUADROST"));
+    const QString ditta = scrittura::selezioneQuadroST(quadro);
+    const QString chiave = scrittura::selezioneQuadroSTChiave(quadro);
+    const db::Params proprie{QStringLiteral("001"), CFD, CFD, QStringLiteral("001")};
+    const auto scrivi = [&](const QString &sql) {
+        deposito.righe.clear();
+        stato.NumeroModulo = 0;
+        auto r = db().openCursor(sql, proprie);
+        if (r->next())
+            scrittura::MODQUADROST(c, *r);
+        c.CHIUDIRECORD();
+        return record();
+    };
+    // The periods written, in the file's order.
+    const auto periodi = [&] {
+        QStringList p;
+        for (const RecordDiProva &r : deposito.righe)
+            for (const auto &e : elementi(r.campo))
+                if (e.first.mid(5, 3) == QLatin1String("001") && e.first.mid(2, 3) != QLatin1String("001"))
+                    p << e.second.trimmed();
+        return p;
+    };
+    agente("002", AG1);
+    const QStringList mesi{QStringLiteral("012003"), QStringLiteral("022003"), QStringLiteral("032003")};
+    const QStringList tributi{QStringLiteral("1001"), QStringLiteral("2003")};
+    std::mt19937 rng(1101);
+    for (int giro = 0; giro < 40; ++giro) {
+        SCOPED_TRACE(giro);
+        db().execute(QStringLiteral("DELETE FROM QUADROST"));
+        const int n = 1 + int(rng() % 30);
+        int delDichiarante = 0;
+        bool cfsVuoto = false;
+        for (int k = 1; k <= n; ++k) {
+            const kv::test::ArchivioDiProva::Campi campi{{"ST_1", mesi[int(rng() % 3)]},
+                                                         {"ST_10", tributi[int(rng() % 2)]},
+                                                         {"ST_2", double(1 + rng() % 100000) / 100.0}};
+            switch (rng() % 8) {
+            case 0: {
+                kv::test::RigheFuoriRegola vecchia(db());
+                riga("001", rng() % 2 ? QString() : QStringLiteral("   "), k, campi);
+                vecchia.commit();
+                cfsVuoto = true;
+                ++delDichiarante;
+                break;
+            }
+            case 1: riga("002", AG1, k, campi); break;
+            default: riga("001", CFD, k, campi); ++delDichiarante;
+            }
+        }
+        const bool sottoLaChiave = scrittura::proprieSottoLaChiave(c, QStringLiteral("001"), CFD);
+        EXPECT_EQ(sottoLaChiave, !cfsVuoto);
+        const QStringList attesi = scrivi(ditta);
+        const QStringList p = periodi();
+        EXPECT_EQ(p.size(), delDichiarante);
+        EXPECT_TRUE(std::is_sorted(p.begin(), p.end())) << qPrintable(p.join(QLatin1Char(' ')));
+        if (sottoLaChiave)
+            EXPECT_EQ(scrivi(chiave), attesi);
     }
 }
 
