@@ -361,18 +361,21 @@ void ESTRAILAVAUT(Codificatore &c)
     // as it is: told by plain byte comparisons, which call no collation.
     // kv_oltre counts the rows stored with a field that may be longer than
     // the list's (?4 to ?8 its widths): when it counts none, the list's
-    // check is passed over, as it would find none.
+    // check is passed over, as it would find none. Given the payee code
+    // last, it also counts the codes the list's order would not take as
+    // they stand: none counted, the list need not be read again to know.
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
         "CASE WHEN LAUT_14 >= '!' COLLATE BINARY AND LAUT_14 < x'' THEN LAUT_14 "
         "WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
         "ELSE LAUT_14 END FROM QUADROLAUT "
-        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8) "
+        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8, CFP) "
         "ORDER BY CFP, SEQ"));
-    numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
+    bool codiciFuoriForma = false;
+    numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true, &codiciFuoriForma));
     std::optional<CertificazioneEsclusa> fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
-    if (fuori || listaDaRiordinare(c)) {
+    if (fuori || codiciFuoriForma) {
         // Some filed otherwise than under their company's code and fiscal
         // code, or a payee's code the file shows otherwise than the key
         // orders it: the list made again of those every program takes as

@@ -145,6 +145,35 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// A payee code in small letters or after a blank is listed where the file
+// shows it (in capitals, with no blank before it), not where the key sorts
+// it; codes in the key's own form stay in the key's order.
+TEST_F(RecordH, ElencoNellOrdineDeiCodiciComeNelFile)
+{
+    struct Caso {
+        const char *nome;
+        QString primo, secondo;   // the codes of SEQ 1 and SEQ 2
+        QStringList attesi;
+    };
+    const QString minuscolo = P1.toLower(), conBianco = QStringLiteral(" ") + P4.left(15);
+    const Caso casi[] = {
+        {"in forma", P4, P1, {"1 001 " + P1 + " 2 N", "2 001 " + P4 + " 1 N"}},
+        {"lettere piccole", P4, minuscolo, {"1 001 " + minuscolo + " 2 N", "2 001 " + P4 + " 1 N"}},
+        {"bianco davanti", conBianco, P1, {"1 001 " + P1 + " 2 N", "2 001 " + P4.left(15) + " 1 N"}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        for (const QString &cfp : {k.primo, k.secondo})
+            percipiente(cfp, {{"APARC_1", "Rossi"}});
+        certificazione("001", CFD, k.primo, 1, {{"LAUT_1", "A"}});
+        certificazione("001", CFD, k.secondo, 2, {{"LAUT_1", "B"}});
+        scrittura::ESTRAILAVAUT(c);
+        EXPECT_EQ(elenco(), k.attesi);
+    }
+}
+
 // A mark of blanks alone or empty, as a text or a blob, is stored as "N";
 // any other as it is.
 TEST_F(RecordH, ContrassegnoVuotoInOgniForma)
