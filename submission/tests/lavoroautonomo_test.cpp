@@ -204,7 +204,7 @@ TEST_F(RecordH, CampiInAltroOrdineStessiRecord)
     EXPECT_TRUE(std::find(neri.begin(), neri.end(), std::pair{QStringLiteral("AU001002"), L16("NERI")}) != neri.end());
     for (const QString &tabella : {QStringLiteral("QUADROLAUT"), QStringLiteral("PERCPARCELLE")}) {
         SCOPED_TRACE(tabella.toStdString());
-        campiAlContrario(db(), tabella);
+        kv::test::campiAlContrario(db(), tabella);
     }
     EXPECT_EQ(scrivi(), attesi);
 }

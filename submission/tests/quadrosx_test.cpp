@@ -108,7 +108,7 @@ TEST_F(RecordF, RigoDalNumeroDellaRiga)
 // suite makes gives.
 TEST_F(RecordF, SelezioneDellaGenerazioneConICampiAlContrario)
 {
-    campiAlContrario(db(), QStringLiteral("QUADROSX"));
+    kv::test::campiAlContrario(db(), QStringLiteral("QUADROSX"));
     riga("002", {{"SX_2", "7"}, {"SX_7", "3"}});
     riga("001", {{"SX_1", "500"}, {"SX_3", "12"}, {"SX_8", "1"}, {"SX_10", "1"}});
     stato.NumeroModulo = 0;
