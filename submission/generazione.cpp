@@ -1,6 +1,7 @@
 #include "generazione.h"
 #include "shared/print.h"
 #include "quadrost.h"
+#include "quadrosx.h"
 #include "selezione.h"
 
 #include "platform/printer.h"
@@ -213,11 +214,16 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         m_stato.NumeroModulo = 0;
         mostra(AvanzamentoInvio::Fase, testoFase(SezSX));
         // Read a row at a time by a selection prepared once a run, walked
-        // again from its first row for the writer; each row with the row id
-        // the run's comparison takes it under.
-        static const QString sql =
-            QStringLiteral("SELECT rowid AS KV_TROVATA, * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ");
-        db::Cursor &righe = c.selezione(sql, {codazi, cfd});
+        // again from its first row for the writer, each row with the row id the
+        // run's comparison takes it under; formed at the run's first
+        // declaration, from the fields the run's archive has (with no table,
+        // from none: the engine then tells what is missing).
+        if (k == 0 || m_selezioneSX.isEmpty()) {
+            db::Database &db = m_archivio.db();
+            const QString tabella = QStringLiteral("QUADROSX");
+            m_selezioneSX = scrittura::selezioneQuadroSX(db.tableExists(tabella) ? db.tableInfo(tabella) : db::TableInfo());
+        }
+        db::Cursor &righe = c.selezione(m_selezioneSX, {codazi, cfd});
         const FermaSelezione fine{righe};
         // Any amount or mark set sends the section: a signed sum could cancel out.
         bool presente = false;

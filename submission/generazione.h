@@ -113,6 +113,8 @@ private:
     QString m_selezioneST;
     // The same of the declarant's rows by its own key (selezioneQuadroSTChiave).
     QString m_selezioneSTChiave;
+    // The run's selection of a declaration's QUADROSX rows (selezioneQuadroSX).
+    QString m_selezioneSX;
     // The archive's rows the files of the run are compared with, taken
     // while each declaration is encoded (none for a count of disks).
     RiscontroArchivio *m_riscontro = nullptr;

@@ -26,6 +26,7 @@ db::Database &archivioDi(Codificatore &c)
 
 // The columns of the walk, in the order of its SELECT.
 enum Colonna {
+    Q_ULTIMO, P_ULTIMO,
     T_CODAZI, T_CFD, T_CFP, T_SEQ, Q_ID, Q_CFD, Q_CFS,
     LAUT_1, LAUT_2, LAUT_3, LAUT_4, LAUT_5, LAUT_6, LAUT_7, LAUT_8, LAUT_9, LAUT_10, LAUT_11, LAUT_12, LAUT_13,
     P_ID, P_CFP,
@@ -41,22 +42,27 @@ const QString kCampiAU = QStringLiteral(
     "p.APARC_4, p.APARC_5, p.APARC_6, p.APARC_7, p.APARC_8, p.APARC_9, p.APARC_10, p.APARC_11, p.APARC_12, "
     "p.APARC_13, p.APARC_14 ");
 
+// Ahead of them all, the field of each table stored last of those (as the
+// suite makes the tables), once more: the engine then reads each row's list
+// of stored values once, not a little more at every field. Stored
+// elsewhere, the same values are read all the same.
+const QString kPrimiLetti = QStringLiteral("q.LAUT_13, p.APARC_14, ");
+
 // The list is emptied and then numbered as it is stored, so its rows in
 // storing order are in ncomunicaz order: read so, with no index and no sort.
-// Its key first, as a certification's row has it (Colonna).
 const QString kElenco = QStringLiteral("SELECT CODAZI, CFD, CFP, SEQ, CFS, rowid FROM TABAPPOSTAMPA ORDER BY rowid");
-enum ColonnaElenco { E_CFS = 4, E_RIGA = 5 };
+enum ColonnaElenco { E_CODAZI, E_CFD, E_CFP, E_SEQ, E_CFS, E_RIGA };
 
 // One company's certifications with their payees along the table's key:
 // in the list's order, as the list holds each company's.
-const QString kAzienda = QStringLiteral("SELECT q.CODAZI, q.CFD, q.CFP, q.SEQ, ") + kCampiAU +
+const QString kAzienda = QStringLiteral("SELECT ") + kPrimiLetti + QStringLiteral("q.CODAZI, q.CFD, q.CFP, q.SEQ, ") + kCampiAU +
                          QStringLiteral(
     "FROM QUADROLAUT q LEFT JOIN PERCPARCELLE p ON p.CFP = q.CFP "
     "WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 ORDER BY q.CFP, q.SEQ");
 
 // One row of the list joined with its certification and payee, or the
 // want of them; a CFS of none (as an earlier release left it) found too.
-const QString kRiga = QStringLiteral("SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, ") + kCampiAU +
+const QString kRiga = QStringLiteral("SELECT ") + kPrimiLetti + QStringLiteral("t.CODAZI, t.CFD, t.CFP, t.SEQ, ") + kCampiAU +
                       QStringLiteral(
     "FROM TABAPPOSTAMPA t "
     "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS IS t.CFS AND q.CFP = t.CFP "
@@ -72,12 +78,12 @@ const QString kRiga = QStringLiteral("SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, ") +
 std::optional<int> confronta(const db::Cursor &azienda, const db::Cursor &elenco)
 {
     const std::optional<QByteArrayView> a = azienda.textBytes(int(T_CFP));
-    const std::optional<QByteArrayView> b = elenco.textBytes(int(T_CFP));
+    const std::optional<QByteArrayView> b = elenco.textBytes(int(E_CFP));
     if (!a || !b)
         return std::nullopt;
     if (const int k = compareKeyBytes(*a, *b); k != 0)
         return k;
-    const std::optional<double> i = azienda.number(int(T_SEQ)), j = elenco.number(int(T_SEQ));
+    const std::optional<double> i = azienda.number(int(T_SEQ)), j = elenco.number(int(E_SEQ));
     constexpr double kEsatti = 9007199254740992.0;   // 2^53
     const auto intero = [](double d) { return d == std::trunc(d) && std::fabs(d) < kEsatti; };
     if (!i || !j || !intero(*i) || !intero(*j))
@@ -96,8 +102,8 @@ public:
     // The joined row of the current row of `elenco`.
     const db::Cursor &di(const db::Cursor &elenco)
     {
-        const std::optional<QByteArrayView> codazi = elenco.textBytes(int(T_CODAZI));
-        const std::optional<QByteArrayView> cfd = elenco.textBytes(int(T_CFD));
+        const std::optional<QByteArrayView> codazi = elenco.textBytes(int(E_CODAZI));
+        const std::optional<QByteArrayView> cfd = elenco.textBytes(int(E_CFD));
         const std::optional<QByteArrayView> cfs = elenco.textBytes(int(E_CFS));
         if (codazi && cfd && cfs) {
             std::optional<int> k;
@@ -142,7 +148,7 @@ private:
     std::array<QByteArray, 3> m_chiave;   // the company walked: CODAZI, CFD, CFS
 };
 
-QString testo(const db::Cursor &r, Colonna k)
+QString testo(const db::Cursor &r, ColonnaElenco k)
 {
     return r.field(int(k)).toText();
 }
@@ -361,18 +367,21 @@ void ESTRAILAVAUT(Codificatore &c)
     // as it is: told by plain byte comparisons, which call no collation.
     // kv_oltre counts the rows stored with a field that may be longer than
     // the list's (?4 to ?8 its widths): when it counts none, the list's
-    // check is passed over, as it would find none.
+    // check is passed over, as it would find none. Given the payee code
+    // last, it also counts the codes the list's order would not take as
+    // they stand: none counted, the list need not be read again to know.
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
         "CASE WHEN LAUT_14 >= '!' COLLATE BINARY AND LAUT_14 < x'' THEN LAUT_14 "
         "WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
         "ELSE LAUT_14 END FROM QUADROLAUT "
-        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8) "
+        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8, CFP) "
         "ORDER BY CFP, SEQ"));
-    numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
+    bool codiciFuoriForma = false;
+    numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true, &codiciFuoriForma));
     std::optional<CertificazioneEsclusa> fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
-    if (fuori || listaDaRiordinare(c)) {
+    if (fuori || codiciFuoriForma) {
         // Some filed otherwise than under their company's code and fiscal
         // code, or a payee's code the file shows otherwise than the key
         // orders it: the list made again of those every program takes as
@@ -426,15 +435,15 @@ void LAVAUTONOMO(Codificatore &c)
     while (elenco.next()) {
         const db::Cursor &r = certificazioni.di(elenco);
         if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull())
-            certificazioneIncompleta(testo(elenco, T_CODAZI), testo(elenco, T_CFD), testo(elenco, T_CFP),
-                                     testo(elenco, T_SEQ),
+            certificazioneIncompleta(testo(elenco, E_CODAZI), testo(elenco, E_CFD), testo(elenco, E_CFP),
+                                     testo(elenco, E_SEQ),
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
         // Each field of the row read once, for the module and the
         // certification; the keys into texts kept from row to row.
         testoDelCampo(r, int(P_CFP), cfp);
         testoDelCampo(r, int(Q_CFS), cfs);
-        testoDelCampo(elenco, int(T_CODAZI), codazi);
+        testoDelCampo(elenco, int(E_CODAZI), codazi);
         const int senzaPercipiente = estero(r, stato) ? 1 : 0;
         const QStringView codaziCorto = trimBlanks(QStringView(codazi));
         QStringView cfsCorto = trimBlanks(QStringView(cfs));

@@ -45,6 +45,21 @@ int rigoDelCampo(const db::Cursor &righe, int seq)
 
 } // namespace
 
+QString selezioneQuadroSX(const db::TableInfo &quadro)
+{
+    // Ahead of them all, the one stored last outside the key, once more
+    // (ultimoCampoLetto).
+    QStringList campi;
+    for (const db::Column &colonna : quadro.columns)
+        if (colonna.name.compare(QLatin1String("CODAZI"), Qt::CaseInsensitive) != 0 &&
+            colonna.name.compare(QLatin1String("CFD"), Qt::CaseInsensitive) != 0 &&
+            colonna.name.compare(QLatin1String("SEQ"), Qt::CaseInsensitive) != 0)
+            campi << colonna.name;
+    const QString ultimo = ultimoCampoLetto(quadro, campi);
+    return QStringLiteral("SELECT rowid AS KV_TROVATA, %1* FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ")
+        .arg(ultimo.isEmpty() ? QString() : ultimo + QStringLiteral(" AS KV_ULTIMO_LETTO, "));
+}
+
 int rigoSX(const QString &seq)
 {
     const QString t = trimBlanks(seq);

@@ -15,6 +15,11 @@ namespace kv::invio::scrittura {
 // Trevalon servizi".
 void MODQUADROSX(Codificatore &c, db::Cursor &righe);
 
+// The selection of a declaration's QUADROSX rows (CODAZI ?1, CFD ?2) in SEQ
+// order, every field of the table `quadro` describes, after the row id
+// (KV_TROVATA) the comparison takes each row under.
+QString selezioneQuadroSX(const db::TableInfo &quadro);
+
 // The rigo of the six amounts of a QUADROSX row, 0 for a SEQ not written.
 int rigoSX(const QString &seq);
 

@@ -340,6 +340,14 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
     scriviVoce(c, campo, rigo, voce, f.text ? righe.field(colonna) : f.value, testoFisso, accettati);
 }
 
+QString ultimoCampoLetto(const db::TableInfo &tabella, const QStringList &letti)
+{
+    for (auto i = tabella.columns.rbegin(); i != tabella.columns.rend(); ++i)
+        if (letti.contains(i->name, Qt::CaseInsensitive))
+            return db::quoted(i->name);
+    return QString();
+}
+
 void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)
 {
     const std::optional<QByteArrayView> b = righe.textBytes(colonna);

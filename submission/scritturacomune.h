@@ -197,6 +197,13 @@ inline void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, co
 // field holds plain ASCII text.
 void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo);
 
+// Of the fields `letti` of `tabella` (in any case), the one stored last in
+// its rows, quoted as the table spells it; empty when it has none of them.
+// A selection that reads it before the others has the engine read a row's
+// list of stored values once, rather than a little more at each field read
+// in the table's order. Key fields are read from the index: best left out.
+QString ultimoCampoLetto(const db::TableInfo &tabella, const QStringList &letti);
+
 // The failures of a writer's step as passo() turns them (see there).
 [[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,
                                         const QString &percipiente);

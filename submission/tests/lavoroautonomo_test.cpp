@@ -145,6 +145,70 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// A payee code in small letters or after a blank is listed where the file
+// shows it (in capitals, with no blank before it), not where the key sorts
+// it; codes in the key's own form stay in the key's order.
+TEST_F(RecordH, ElencoNellOrdineDeiCodiciComeNelFile)
+{
+    struct Caso {
+        const char *nome;
+        QString primo, secondo;   // the codes of SEQ 1 and SEQ 2
+        QStringList attesi;
+    };
+    const QString minuscolo = P1.toLower(), conBianco = QStringLiteral(" ") + P4.left(15);
+    const Caso casi[] = {
+        {"in forma", P4, P1, {"1 001 " + P1 + " 2 N", "2 001 " + P4 + " 1 N"}},
+        {"lettere piccole", P4, minuscolo, {"1 001 " + minuscolo + " 2 N", "2 001 " + P4 + " 1 N"}},
+        {"bianco davanti", conBianco, P1, {"1 001 " + P1 + " 2 N", "2 001 " + P4.left(15) + " 1 N"}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        for (const QString &cfp : {k.primo, k.secondo})
+            percipiente(cfp, {{"APARC_1", "Rossi"}});
+        certificazione("001", CFD, k.primo, 1, {{"LAUT_1", "A"}});
+        certificazione("001", CFD, k.secondo, 2, {{"LAUT_1", "B"}});
+        scrittura::ESTRAILAVAUT(c);
+        EXPECT_EQ(elenco(), k.attesi);
+    }
+}
+
+// The fields are read by their names, wherever each stands in its table:
+// the certifications and their payees made again with their fields in the
+// reverse order give the same records, also for a row of the list joined
+// by itself (a code in small letters, listed before where the key sorts it).
+TEST_F(RecordH, CampiInAltroOrdineStessiRecord)
+{
+    const QString minuscolo = P4.toLower();
+    percipiente(P1, {{"APARC_1", "Bianchi"}, {"APARC_2", "Luigi"}, {"APARC_5", "Milano"}, {"APARC_14", ""}});
+    percipiente(P2, {{"APARC_1", "Dupont"}, {"APARC_12", "Paris"}, {"APARC_14", "39"}});
+    percipiente(minuscolo, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_4", 99.99}, {"LAUT_13", 12.5}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "B"}, {"LAUT_4", 100.0}});
+    certificazione("001", CFD, P2, 3, {{"LAUT_1", "C"}, {"LAUT_4", 1000.0}});
+    certificazione("001", CFD, minuscolo, 4, {{"LAUT_1", "D"}, {"LAUT_4", 70.0}});
+    const auto scrivi = [&] {
+        deposito.righe.clear();
+        sezione();
+        return record();
+    };
+    const QStringList attesi = scrivi();
+    // Module 2 (the foreign payee's first), then Bianchi's and Neri's, each its own.
+    ASSERT_EQ(attesi.size(), 3);
+    const Elementi bianchi = elementi(attesi[1]);
+    EXPECT_TRUE(std::find(bianchi.begin(), bianchi.end(), std::pair{QStringLiteral("AU001002"), L16("BIANCHI")}) !=
+                bianchi.end());
+    EXPECT_EQ(trimBlanks(attesi[2].mid(29, 16)), P4);
+    const Elementi neri = elementi(attesi[2]);
+    EXPECT_TRUE(std::find(neri.begin(), neri.end(), std::pair{QStringLiteral("AU001002"), L16("NERI")}) != neri.end());
+    for (const QString &tabella : {QStringLiteral("QUADROLAUT"), QStringLiteral("PERCPARCELLE")}) {
+        SCOPED_TRACE(tabella.toStdString());
+        kv::test::campiAlContrario(db(), tabella);
+    }
+    EXPECT_EQ(scrivi(), attesi);
+}
+
 // A mark of blanks alone or empty, as a text or a blob, is stored as "N";
 // any other as it is.
 TEST_F(RecordH, ContrassegnoVuotoInOgniForma)

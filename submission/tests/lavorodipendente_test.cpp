@@ -8,6 +8,7 @@
 #include "shared/controllovalori.h"
 #include "platform/win1252.h"
 
+#include "campialcontrario.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
@@ -1575,50 +1576,11 @@ TEST_F(GenerazioneG, RecordAttesiImportiConDecimali)
 // records.
 TEST_F(GenerazioneG, ColonneInAltroOrdineStessiRecord)
 {
-    db::Database &db = fx.ar.db();
-    // The other tables' relations keep naming the table made again.
-    const db::Value relazioni = db.scalar(QStringLiteral("PRAGMA foreign_keys"));
-    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    db.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     for (const QString &tabella : {QStringLiteral("PERCETTORI"), QStringLiteral("QUADROLDIP1"), QStringLiteral("QUADROLDIP2"),
                                   QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")}) {
         SCOPED_TRACE(tabella.toStdString());
-        const QString crea =
-            db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), {tabella}).toText();
-        QStringList colonne, altre, nomi;
-        for (QString riga : crea.split(QLatin1Char('\n')).mid(1)) {
-            riga = riga.trimmed();
-            if (riga.endsWith(QLatin1Char(',')))
-                riga.chop(1);
-            if (riga.startsWith(QLatin1Char('"'))) {
-                colonne.prepend(riga);
-                nomi << riga.section(QLatin1Char('"'), 1, 1);
-            } else if (!riga.isEmpty() && riga != QLatin1String(")")) {
-                altre << riga;
-            }
-        }
-        ASSERT_GT(colonne.size(), 10);
-        QStringList indici;
-        auto q = db.openQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND "
-                                             "sql IS NOT NULL"),
-                              {tabella});
-        for (; !q->eof(); q->moveNext())
-            indici << q->text(QStringLiteral("sql"));
-        q.reset();
-        const QString elenco = QLatin1Char('"') + nomi.join(QStringLiteral("\", \"")) + QLatin1Char('"');
-        db::Transaction t(db);
-        db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_VECCHIA").arg(tabella));
-        db.execute(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(tabella, (colonne + altre).join(QStringLiteral(", "))));
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1_VECCHIA").arg(tabella, elenco));
-        db.execute(QStringLiteral("DROP TABLE %1_VECCHIA").arg(tabella));
-        for (const QString &indice : indici)
-            db.execute(indice);
-        t.commit();
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE cid = 0"), {tabella}).toText(),
-                  nomi.last());
+        kv::test::campiAlContrario(fx.ar.db(), tabella);
     }
-    db.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-    db.execute(QStringLiteral("PRAGMA foreign_keys = %1").arg(relazioni.toInt()));
     confronta(recordDelFile(0), attesi(false));
     confronta(recordDelFile(1), attesi(true));
 }

@@ -103,6 +103,24 @@ TEST_F(RecordF, RigoDalNumeroDellaRiga)
     }
 }
 
+// The run's selection of the rows on a table made again, before any use,
+// with its fields in the reverse order: the same elements as the table the
+// suite makes gives.
+TEST_F(RecordF, SelezioneDellaGenerazioneConICampiAlContrario)
+{
+    kv::test::campiAlContrario(db(), QStringLiteral("QUADROSX"));
+    riga("002", {{"SX_2", "7"}, {"SX_7", "3"}});
+    riga("001", {{"SX_1", "500"}, {"SX_3", "12"}, {"SX_8", "1"}, {"SX_10", "1"}});
+    stato.NumeroModulo = 0;
+    const db::TableInfo &quadro = db().tableInfo(QStringLiteral("QUADROSX"));
+    ASSERT_EQ(quadro.columns.front().name, QStringLiteral("SX_10"));
+    auto r = db().openCursor(scrittura::selezioneQuadroSX(quadro), {QStringLiteral("001"), CFD});
+    ASSERT_TRUE(r->next());
+    scrittura::MODQUADROSX(c, *r);
+    EXPECT_EQ(tutti(), (Elementi{{"SX001001", R16("500")}, {"SX004002", R16("12")}, {"SX005001", R16("7")},
+                                 {"SX005006", R16("3")}, {"SX035001", R16("1")}, {"SX035003", R16("1")}}));
+}
+
 TEST_F(RecordF, SoloSX1)
 {
     riga("001", {{"SX_1", "500"}});

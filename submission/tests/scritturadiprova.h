@@ -5,6 +5,7 @@
 #include "submission/codificatore.h"
 #include "platform/win1252.h"
 
+#include "campialcontrario.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
