@@ -1358,6 +1358,12 @@ constexpr size_t kMassimoCampiG = 256;
 using CampiInsieme = std::array<std::uint64_t, kMassimoCampiG / 64>;
 struct ParteG {
     CampiInsieme campi{}, zeroScritto{};
+    // The part's entries by field, for a part made of a layout table: those
+    // of the field `f` are voci[da[f]] up to voci[da[f + 1]].
+    std::array<std::uint16_t, kMassimoCampiG + 1> da{};
+    std::vector<std::uint16_t> voci;
+    // The colonna of each entry, formed once.
+    std::vector<Colonna> colonne;
 };
 
 struct CampiG {
@@ -1426,8 +1432,19 @@ const CampiG &campiG()
         };
         const auto parte = [&](const std::vector<int> &campi, std::span<const Voce> voci) {
             ParteG p;
+            if (voci.size() > kMassimoCampiG)
+                throw std::out_of_range("campiG");
             for (size_t i = 0; i < voci.size(); ++i)
                 aggiungiCampo(p, campi[i], voci[i].tipo);
+            for (size_t f = 0; f < kMassimoCampiG; ++f) {
+                p.da[f] = std::uint16_t(p.voci.size());
+                for (size_t i = 0; i < voci.size(); ++i)
+                    if (campi[i] == int(f))
+                        p.voci.push_back(std::uint16_t(i));
+            }
+            p.da[kMassimoCampiG] = std::uint16_t(p.voci.size());
+            for (const Voce &v : voci)
+                p.colonne.push_back(colonnaG(v.colonna));
             return p;
         };
         c.parteDB1 = parte(c.db1, kDB1);
@@ -1694,6 +1711,15 @@ public:
             o |= (m_pieni[w] & p.campi[w]) | (m_zeri[w] & p.zeroScritto[w]);
         return o == 0;
     }
+    // The fields of the part `p` whose value is read: those holding one,
+    // and those holding a 0 some entry of the part writes.
+    CampiInsieme daLeggere(const ParteG &p) const
+    {
+        CampiInsieme s;
+        for (size_t w = 0; w < s.size(); ++w)
+            s[w] = (m_pieni[w] & p.campi[w]) | (m_zeri[w] & p.zeroScritto[w]);
+        return s;
+    }
     // Told from the row's one look, most fields being none, before any
     // value is formed.
     ValoreG valore(int i, tracciatog::Tipo tipo, int larghezza) const
@@ -1795,11 +1821,24 @@ void elementiDellaTabella(ElementiRiga &e, const char *quadro, std::span<const t
 {
     if (r.senzaValori(parte))
         return;
-    for (size_t i = 0; i < voci.size(); ++i) {
-        // Most fields are none: the colonna is formed only for a value.
+    // Most fields are none: only the entries of the fields read, gathered
+    // by the row's sets of fields and put back in the table's order.
+    std::array<std::uint16_t, kMassimoCampiG> lette;
+    size_t n = 0;
+    const CampiInsieme daLeggere = r.daLeggere(parte);
+    for (size_t w = 0; w < daLeggere.size(); ++w)
+        for (std::uint64_t b = daLeggere[w]; b != 0; b &= b - 1) {
+            const size_t f = w * 64 + size_t(std::countr_zero(b));
+            for (size_t j = parte.da[f]; j < parte.da[f + 1]; ++j)
+                lette[n++] = parte.voci[j];
+        }
+    std::sort(lette.begin(), lette.begin() + std::ptrdiff_t(n));
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = lette[k];
+        // The colonna is formed only for a value.
         const ValoreG v = r.valore(colonne[i], voci[i].tipo, voci[i].larghezza);
         if (v.n != 0) {
-            elemento(e, quadro, colonnaG(voci[i].colonna), v, voci[i].quando);
+            elemento(e, quadro, parte.colonne[i], v, voci[i].quando);
             scritto(i);
         }
     }
