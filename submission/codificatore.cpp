@@ -932,15 +932,6 @@ QString ordineDelFile(const QString &campo)
     return QStringLiteral("upper(trim(%1, ' ')), %1").arg(campo);
 }
 
-bool listaDaRiordinare(Codificatore &c)
-{
-    // Blanks after the code do not count: the key compares without them.
-    return c.istruzione(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TABAPPOSTAMPA "
-                                       "WHERE CFP <> upper(trim(CFP, ' ')) COLLATE RTRIM)"))
-               .scalar({})
-               .toInt() != 0;
-}
-
 void controllaCodiciDoppi(Codificatore &c, const QString &anagrafica)
 {
     // One sort of the list by company and code as the file shows it.

@@ -381,11 +381,6 @@ void numeraEControllaLista(Codificatore &c, bool forseOltre = true);
 // (capitals, no blanks at either end), then as stored, so that twins
 // differing in their letters' case alone still come in one order.
 QString ordineDelFile(const QString &campo);
-// Whether the work list holds a payee's code the file shows otherwise than
-// stored (small letters, blanks before it): the table's key then orders it
-// elsewhere than the file does, and the list is made again in the file's
-// order.
-bool listaDaRiordinare(Codificatore &c);
 // Refuses (ErrValoreNonAmmesso) a work list holding one company's payee
 // twice, under two codes the file shows alike (the same code in small
 // letters and in capitals, as an older release could leave it): the file
