@@ -6,6 +6,9 @@
 // goes on there: a run fails for want of room only when both are full. The
 // moved file, like the first, has no name in its folder from the moment it
 // is made, so a run that ends or is killed leaves nothing behind.
+// A temporary database's file (a private table's, the temporary tables')
+// takes the engine's pages written one after another in one call to the
+// system, and gives pages read one after another from one read ahead.
 #include <QString>
 
 namespace kv::db {
