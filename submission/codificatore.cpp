@@ -132,6 +132,11 @@ void TransazioneLavoro::commit()
 void preparaTabellaRecord(db::Database &db)
 {
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord);
+    // Its rows are written once and read back once, far more of them than
+    // any cache holds: a small cache serves as well, and the memory of a
+    // large one would only be filled, a page at a time, with rows on their
+    // way to the file.
+    db.execute(QStringLiteral("PRAGMA %1.cache_size = -512").arg(kSchemaRecord));
 }
 
 void chiudiTabellaRecord(db::Database &db)

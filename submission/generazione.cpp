@@ -144,12 +144,23 @@ void GenerazioneInvio::preparaTabelle()
     db::Database &db = m_archivio.db();
     preparaTabellaRecord(db);
     rendiPrivataLista(db);
+    // The run reads each row of the archive once, by its keys: beyond the
+    // pages of the keys' upper levels a cache holds nothing read again,
+    // and a large one only fills memory, a page at a time.
+    m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
+    db.execute(QStringLiteral("PRAGMA main.cache_size = -512"));
 }
 
 void GenerazioneInvio::svuotaTabelle()
 {
     // The private copies only: the shared tables are hidden by them.
     db::Database &db = m_archivio.db();
+    if (m_cacheArchivio) {
+        const db::Value cache = *m_cacheArchivio;
+        m_cacheArchivio.reset();
+        if (cache.isInteger())
+            db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toInt()));
+    }
     chiudiTabellaRecord(db);
     // The list's copy made plain again, as other programs of the handle make it.
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));

@@ -344,6 +344,7 @@ TEST_F(Generazione, UnInvioCompletoScriveUnFileEStampaIlResoconto)
 {
     opzioni.Check1[SezFrontespizio] = false;   // a submission ticks it
     const QByteArray prima = impronta();
+    const qint64 cache = a.db().scalar(QStringLiteral("PRAGMA main.cache_size")).toInt();
     const EsitoGenerazione e = genera();
     ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
     EXPECT_TRUE(e.frontespizioSpuntato);
@@ -380,9 +381,10 @@ TEST_F(Generazione, UnInvioCompletoScriveUnFileEStampaIlResoconto)
     EXPECT_EQ(stampati[0].file.voci[0].quadri, QStringLiteral("S S N N S"));
     EXPECT_EQ(stampati[0].file.voci[1].quadri, QStringLiteral("S S N S N"));
     EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
-    // Nothing of the run stays in the archive.
+    // Nothing of the run stays in the archive, nor in the handle's cache.
     EXPECT_EQ(impronta(), prima);
     EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
+    EXPECT_EQ(a.db().scalar(QStringLiteral("PRAGMA main.cache_size")).toInt(), cache);
 }
 
 TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
@@ -415,7 +417,10 @@ TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
         stampati.clear();
         caso.guasta(*this);
         const QByteArray prima = impronta();
+        // The handle's cache, which the run narrows, is given back as it was.
+        a.db().execute(QStringLiteral("PRAGMA main.cache_size = -3333"));
         const EsitoGenerazione e = genera();
+        EXPECT_EQ(a.db().scalar(QStringLiteral("PRAGMA main.cache_size")).toInt(), -3333);
         EXPECT_TRUE(e.eseguita);
         EXPECT_FALSE(e.completata);
         ASSERT_EQ(messaggi.shown().size(), 1u);
