@@ -180,7 +180,7 @@ int svuota(Temporaneo *t)
         return SQLITE_OK;
     const int esito = scriviNelFile(t, b.scritti.get(), b.inAttesa, b.daScrivere);
     if (esito == SQLITE_OK) {
-        // A block read ahead over them never holds them.
+        // A block read ahead over them held what they replace.
         if (b.pronti > 0 && sovrapposti(b.daScrivere, b.inAttesa, b.daLeggere, b.pronti))
             b.pronti = 0;
         b.inAttesa = 0;
@@ -247,9 +247,8 @@ int leggi(sqlite3_file *f, void *p, int n, sqlite3_int64 da)
     }
     b.blocco = inOrdine ? std::min(std::max(2 * b.blocco, int(Tampone::kLetturaMinima)), int(Tampone::kLetturaMassima)) : 0;
     sqlite3_int64 quanti = b.blocco;
-    // Never over bytes still waiting, nor past the file's end.
-    if (b.inAttesa > 0 && b.daScrivere > da)
-        quanti = std::min(quanti, b.daScrivere - da);
+    // Never past the file's end (bytes still waiting are read from where
+    // they wait, and a block read ahead over them goes when they are written).
     if (quanti > n) {
         if (b.dimensione < 0 && t->vero->pMethods->xFileSize(t->vero, &b.dimensione) != SQLITE_OK)
             b.dimensione = -1;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <stdexcept>
+#include <utility>
 
 namespace kv::invio {
 
@@ -147,7 +148,7 @@ void GenerazioneInvio::preparaTabelle()
     // The run reads each row of the archive once, by its keys: beyond the
     // pages of the keys' upper levels a cache holds nothing read again,
     // and a large one only fills memory, a page at a time.
-    m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
+    m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size")).toInt();
     db.execute(QStringLiteral("PRAGMA main.cache_size = -512"));
 }
 
@@ -155,15 +156,11 @@ void GenerazioneInvio::svuotaTabelle()
 {
     // The private copies only: the shared tables are hidden by them.
     db::Database &db = m_archivio.db();
-    if (m_cacheArchivio) {
-        const db::Value cache = *m_cacheArchivio;
-        m_cacheArchivio.reset();
-        if (cache.isInteger())
-            db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toInt()));
-    }
     chiudiTabellaRecord(db);
     // The list's copy made plain again, as other programs of the handle make it.
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    if (const std::optional<std::int64_t> cache = std::exchange(m_cacheArchivio, std::nullopt))
+        db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(*cache));
 }
 
 void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k)

@@ -110,7 +110,7 @@ private:
     // Where a failure happened, for its message.
     QString m_faseCorrente;
     // The archive's cache as the run found it, given back when it ends.
-    std::optional<db::Value> m_cacheArchivio;
+    std::optional<std::int64_t> m_cacheArchivio;
     // The run's selection of a company's QUADROST rows (selezioneQuadroST).
     QString m_selezioneST;
     // The same of the declarant's rows by its own key (selezioneQuadroSTChiave).

@@ -297,18 +297,19 @@ QString campiLetti(const db::Cursor &tutte, int k)
     static const QSet<QString> chiave{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
                                       QStringLiteral("CFP"), QStringLiteral("SEQ")};
     QHash<QString, QString> perNome;   // in capitals, as the archive names it
-    QStringList restanti;
-    QString ultimo;
+    QStringList restanti, colonne, fuoriChiave;
     for (int i = 1; i < tutte.columnCount(); ++i) {
         const QString nome = tutte.columnName(i);
+        colonne << nome;
         const QString maiuscolo = nome.toUpper();
         if (!letti.contains(maiuscolo) || perNome.contains(maiuscolo))
             continue;
         perNome.insert(maiuscolo, nome);
         restanti << maiuscolo;
         if (!chiave.contains(maiuscolo))
-            ultimo = nome;
+            fuoriChiave << nome;
     }
+    const QString ultimo = scrittura::ultimoCampoLetto(colonne, fuoriChiave);
     QStringList ordine;
     QSet<QString> messi;
     for (const QStringList &gruppo : {campiInOrdineDiScrittura(k), restanti})
@@ -319,7 +320,7 @@ QString campiLetti(const db::Cursor &tutte, int k)
             }
     QString elenco;
     if (!ultimo.isEmpty())
-        elenco = QLatin1String("r.") + db::quoted(ultimo) + QLatin1String(" AS KV_ULTIMO_LETTO");
+        elenco = QLatin1String("r.") + ultimo + QLatin1String(" AS KV_ULTIMO_LETTO");
     for (const QString &maiuscolo : ordine) {
         if (!elenco.isEmpty())
             elenco += QLatin1String(", ");

@@ -340,12 +340,20 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
     scriviVoce(c, campo, rigo, voce, f.text ? righe.field(colonna) : f.value, testoFisso, accettati);
 }
 
+QString ultimoCampoLetto(const QStringList &colonne, const QStringList &letti)
+{
+    for (auto i = colonne.rbegin(); i != colonne.rend(); ++i)
+        if (letti.contains(*i, Qt::CaseInsensitive))
+            return db::quoted(*i);
+    return QString();
+}
+
 QString ultimoCampoLetto(const db::TableInfo &tabella, const QStringList &letti)
 {
-    for (auto i = tabella.columns.rbegin(); i != tabella.columns.rend(); ++i)
-        if (letti.contains(i->name, Qt::CaseInsensitive))
-            return db::quoted(i->name);
-    return QString();
+    QStringList colonne;
+    for (const db::Column &c : tabella.columns)
+        colonne << c.name;
+    return ultimoCampoLetto(colonne, letti);
 }
 
 void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)

@@ -203,6 +203,8 @@ void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo);
 // list of stored values once, rather than a little more at each field read
 // in the table's order. Key fields are read from the index: best left out.
 QString ultimoCampoLetto(const db::TableInfo &tabella, const QStringList &letti);
+// The same of rows whose fields are `colonne`, in the table's order.
+QString ultimoCampoLetto(const QStringList &colonne, const QStringList &letti);
 
 // The failures of a writer's step as passo() turns them (see there).
 [[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,
