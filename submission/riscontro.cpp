@@ -950,69 +950,22 @@ QChar *valoreAsciiG(QChar *p, const std::array<char, 8> &codice, QByteArrayView 
     return larghezza < 0 ? inCapitali(p, b) : cifreScritte(p, b, larghezza);
 }
 
-// Whether `b`, the bytes of an element of records G of kind `tipo`, are
-// the value `a` (as valoreAsciiG forms it) laid out as the writers lay it
-// out: a text or code from the left of its bytes, digits and whole units
-// from the right, the rest blanks; valoreAsciiG gives `a` back from such
-// bytes. False says nothing of other bytes: their value is to be formed.
-bool comeScrittoG(tracciatog::Tipo tipo, QStringView a, QByteArrayView b)
+// How the writers lay a value out in an element's bytes: whole units from
+// the right, their cents "00" (records G) or ",00" (records E and H); a
+// text or code in capitals from the left; digits from the right, as many
+// leading zeros as the width asks (0 for none).
+enum class Disposizione { Unita, UnitaEVirgola, Testo, Cifre };
+
+// Whether `b`, the bytes of an element, are the value `a` laid out as `d`
+// lays it out, the rest blanks; the value read back from such bytes is
+// `a`. False says nothing of other bytes: their value is to be formed.
+bool dispostoCome(Disposizione d, qsizetype larghezza, QStringView a, QByteArrayView b)
 {
     constexpr qsizetype L = tracciatofile::kLunghezzaValore;
     const qsizetype n = a.size();
     if (b.size() != L || n == 0 || n > L)
         return false;
     // The bytes `a` stands in, formed blanks first, then compared at once.
-    char atteso[L];
-    std::memset(atteso, ' ', sizeof atteso);
-    const char16_t *t = a.utf16();
-    if (importoG(tipo)) {
-        // Cents of whole units, no leading zero: the units from the right.
-        const qsizetype m = n - 2;
-        if (m < 1 || t[0] == u'0' || t[m] != u'0' || t[m + 1] != u'0')
-            return false;
-        char *p = atteso + (L - m);
-        for (qsizetype i = 0; i < m; ++i) {
-            if (unsigned(t[i]) - u'0' > 9u)
-                return false;
-            p[i] = char(t[i]);
-        }
-    } else if (t[0] == u' ' || t[n - 1] == u' ') {
-        return false;
-    } else if (const int larghezza = cifreDelTipoG(tipo); larghezza < 0) {
-        // A text in capitals from the left.
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] >= 0x80 || unsigned(t[i]) - u'a' < 26u)
-                return false;
-            atteso[i] = char(t[i]);
-        }
-    } else {
-        // Digits from the right, as many leading zeros as the width asks.
-        qsizetype zeri = 0;
-        while (zeri < n && t[zeri] == u'0')
-            ++zeri;
-        if (zeri == n || zeri != std::max<qsizetype>(0, larghezza - (n - zeri)))
-            return false;
-        char *p = atteso + (L - n);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] >= 0x80)
-                return false;
-            p[i] = char(t[i]);
-        }
-    }
-    return std::memcmp(atteso, b.data(), sizeof atteso) == 0;
-}
-
-// Whether `b`, the bytes of an element of records E or H read by `voce`,
-// are the value `a` (as scriviDalFile forms it) laid out as the writers lay
-// it out, as comeScrittoG tells for records G: an amount in whole units
-// from the right, its cents ",00"; a text or code from the left; digits
-// from the right. False says nothing of other bytes.
-bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
-{
-    constexpr qsizetype L = tracciatofile::kLunghezzaValore;
-    const qsizetype n = a.size();
-    if (!voce || b.size() != L || n == 0 || n > L)
-        return false;
     char atteso[L];
     std::memset(atteso, ' ', sizeof atteso);
     const char16_t *t = a.utf16();
@@ -1025,17 +978,17 @@ bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
         }
         return true;
     };
-    switch (voce->tipo) {
-    case Tipo::Importo: {
-        // Whole units, no leading zero, then ",00".
-        const qsizetype m = n - 3;
-        if (m < 1 || t[0] == u'0' || t[m] != u',' || t[m + 1] != u'0' || t[m + 2] != u'0' || !cifreDaDestra(m))
+    switch (d) {
+    case Disposizione::Unita:
+    case Disposizione::UnitaEVirgola: {
+        // No leading zero.
+        const QStringView centesimi = d == Disposizione::Unita ? QStringView(u"00") : QStringView(u",00");
+        const qsizetype m = n - centesimi.size();
+        if (m < 1 || t[0] == u'0' || a.sliced(m) != centesimi || !cifreDaDestra(m))
             return false;
         break;
     }
-    case Tipo::Testo:
-    case Tipo::Codice:
-        // A text in capitals from the left.
+    case Disposizione::Testo:
         if (t[0] == u' ' || t[n - 1] == u' ')
             return false;
         for (qsizetype i = 0; i < n; ++i) {
@@ -1044,14 +997,7 @@ bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
             atteso[i] = char(t[i]);
         }
         break;
-    case Tipo::Data:
-    case Tipo::MeseAnno:
-    case Tipo::Flag:
-    case Tipo::Numero:
-    case Tipo::Anno:
-    case Tipo::Zeri: {
-        // Digits from the right, as many leading zeros as the width asks.
-        const qsizetype larghezza = voce->tipo == Tipo::Data ? 8 : voce->tipo == Tipo::MeseAnno ? 6 : 0;
+    case Disposizione::Cifre: {
         qsizetype zeri = 0;
         while (zeri < n && t[zeri] == u'0')
             ++zeri;
@@ -1061,6 +1007,43 @@ bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
     }
     }
     return std::memcmp(atteso, b.data(), sizeof atteso) == 0;
+}
+
+// Whether `b`, the bytes of an element of records G of kind `tipo`, are
+// the value `a` (as valoreAsciiG forms it) laid out as the writers lay it
+// out (dispostoCome).
+bool comeScrittoG(tracciatog::Tipo tipo, QStringView a, QByteArrayView b)
+{
+    if (importoG(tipo))
+        return dispostoCome(Disposizione::Unita, 0, a, b);
+    const int larghezza = cifreDelTipoG(tipo);
+    return larghezza < 0 ? dispostoCome(Disposizione::Testo, 0, a, b) : dispostoCome(Disposizione::Cifre, larghezza, a, b);
+}
+
+// Whether `b`, the bytes of an element of records E or H read by `voce`,
+// are the value `a` (as scriviDalFile forms it) laid out as the writers lay
+// it out (dispostoCome).
+bool comeScritto(const tracciato::Voce *voce, QStringView a, QByteArrayView b)
+{
+    if (!voce)
+        return false;
+    switch (voce->tipo) {
+    case Tipo::Importo:
+        return dispostoCome(Disposizione::UnitaEVirgola, 0, a, b);
+    case Tipo::Testo:
+    case Tipo::Codice:
+        return dispostoCome(Disposizione::Testo, 0, a, b);
+    case Tipo::Data:
+        return dispostoCome(Disposizione::Cifre, 8, a, b);
+    case Tipo::MeseAnno:
+        return dispostoCome(Disposizione::Cifre, 6, a, b);
+    case Tipo::Flag:
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri:
+        break;
+    }
+    return dispostoCome(Disposizione::Cifre, 0, a, b);
 }
 
 // A code of records G in one number that orders as the code's characters
@@ -2333,6 +2316,27 @@ RigaSX rigaSXDi(const db::Cursor &q, std::span<const int> colonne, bool nonTronc
     return r;
 }
 
+// Rows a writer handed, each under a row id, put in the order of their ids;
+// rows handed under one id keep the order they were handed in (the writer
+// hands them in its own order, most often that of the ids).
+template <typename T>
+void ordinaPerId(std::vector<std::pair<std::int64_t, T>> &presi)
+{
+    const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(presi.begin(), presi.end(), primaId))
+        std::stable_sort(presi.begin(), presi.end(), primaId);
+}
+
+// The row handed under the row id `id` among `presi` (ordinaPerId), the
+// last handed when it was handed again; null when none was.
+template <typename T>
+const T *passata(const std::vector<std::pair<std::int64_t, T>> &presi, std::int64_t id)
+{
+    const auto dopo = std::upper_bound(presi.begin(), presi.end(), id,
+                                       [](std::int64_t x, const std::pair<std::int64_t, T> &p) { return x < p.first; });
+    return dopo != presi.begin() && std::prev(dopo)->first == id ? &std::prev(dopo)->second : nullptr;
+}
+
 } // namespace
 
 struct RiscontroArchivio::RigheSX {
@@ -2584,32 +2588,28 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         // row's values from the row the writer handed under its row id, or
         // from the row read by itself.
         auto &presi = m_righeST->righe;
-        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
-        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
-            std::stable_sort(presi.begin(), presi.end(), primaId);
+        ordinaPerId(presi);
         static const QString kRigaST =
             QStringLiteral("SELECT %1 FROM QUADROST WHERE rowid = ?1").arg(campiST().join(QStringLiteral(", ")));
         d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, rowid"),
                      [&](Riga &r, const db::Cursor &q) {
                          r.seq = numeroDi(q, 0);
                          const std::int64_t id = numeroDi(q, 1);
-                         const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaST{}}, primaId);
-                         if (dopo != presi.begin() && std::prev(dopo)->first == id) {
-                             const RigaST &p = std::prev(dopo)->second;
-                             r.valore = p.valore;
-                             r.altro = p.altro;
-                             r.valori = p.valori;
-                             return;
+                         std::optional<RigaST> v;
+                         if (const RigaST *data = passata(presi, id)) {
+                             v = *data;
+                         } else {
+                             db::Cursor &p = selezione(db, kRigaST, {db::Value(id)});
+                             if (p.next())
+                                 v = rigaSTDi(d.testi, p, colonneDa(0, int(campiST().size())), m_nonTroncati, valori,
+                                              contenuti, testo, stanza);
+                             p.stop();
                          }
-                         db::Cursor &p = selezione(db, kRigaST, {db::Value(id)});
-                         if (p.next()) {
-                             const RigaST v = rigaSTDi(d.testi, p, colonneDa(0, int(campiST().size())), m_nonTroncati,
-                                                       valori, contenuti, testo, stanza);
-                             r.valore = v.valore;
-                             r.altro = v.altro;
-                             r.valori = v.valori;
+                         if (v) {
+                             r.valore = v->valore;
+                             r.altro = v->altro;
+                             r.valori = v->valori;
                          }
-                         p.stop();
                      });
     }
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
@@ -2713,21 +2713,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         // The rows handed by their certification's row id, the last handed
         // of each after the others: the writer hands them in its order of
         // the certifications, most often that of the row ids.
-        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
         for (auto &t : presi)
-            if (!std::is_sorted(t.begin(), t.end(), primaId))
-                std::stable_sort(t.begin(), t.end(), primaId);
+            ordinaPerId(t);
         auto &registriPresi = m_righeG->registri;
-        if (!std::is_sorted(registriPresi.begin(), registriPresi.end(), primaId))
-            std::stable_sort(registriPresi.begin(), registriPresi.end(), primaId);
+        ordinaPerId(registriPresi);
         // The elements of the row of QUADROLDIP(k + 1) of the certification
         // `i` of `tutte`; none when there is none (the writer refuses the
         // certification).
         const auto rigaDi = [&](size_t k, size_t i) -> std::optional<FettaG> {
             const std::int64_t certificazione = idDi[i];
-            const auto t = std::upper_bound(presi[k].begin(), presi[k].end(), std::pair{certificazione, FettaG{}}, primaId);
-            if (t != presi[k].begin() && std::prev(t)->first == certificazione)
-                return std::prev(t)->second;
+            if (const FettaG *data = passata(presi[k], certificazione))
+                return *data;
             db::Cursor &p = selezione(db, campi.perRiga[k], {db::Value(certificazione)});
             std::optional<FettaG> e;
             if (p.next())
@@ -2836,12 +2832,10 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 continue;
             g->prossimo = size_t(i - elenco.begin()) + 1;
             // Its registry row as the writer handed it, or read by itself.
-            const auto dopo = std::upper_bound(registriPresi.begin(), registriPresi.end(),
-                                               std::pair{i->riga, PercipienteG{}}, primaId);
-            const bool data = dopo != registriPresi.begin() && std::prev(dopo)->first == i->riga;
+            const PercipienteG *data = passata(registriPresi, i->riga);
             PercipienteG percipiente;
             if (data) {
-                percipiente = std::prev(dopo)->second;
+                percipiente = *data;
             } else {
                 static const QString kRegistroG = QStringLiteral("SELECT %1 FROM PERCETTORI WHERE rowid = ?1")
                                                       .arg(campiDA().join(QStringLiteral(", ")));
@@ -2885,9 +2879,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         // row id, or from the row read by itself.
         using namespace tracciatosx;
         auto &presi = m_righeSX->righe;
-        const auto primaId = [](const auto &a, const auto &b) { return a.first < b.first; };
-        if (!std::is_sorted(presi.begin(), presi.end(), primaId))
-            std::stable_sort(presi.begin(), presi.end(), primaId);
+        ordinaPerId(presi);
         static const QString kRigaSX =
             QStringLiteral("SELECT %1 FROM QUADROSX WHERE rowid = ?1").arg(campiSX().join(QStringLiteral(", ")));
         db::Cursor &q = selezione(db, QStringLiteral("SELECT rowid FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
@@ -2895,11 +2887,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         RigaSX letta;
         while (q.next()) {
             const std::int64_t id = numeroDi(q, 0);
-            const auto dopo = std::upper_bound(presi.begin(), presi.end(), std::pair{id, RigaSX{}}, primaId);
-            const RigaSX *r = nullptr;
-            if (dopo != presi.begin() && std::prev(dopo)->first == id) {
-                r = &std::prev(dopo)->second;
-            } else {
+            const RigaSX *r = passata(presi, id);
+            if (!r) {
                 db::Cursor &p = selezione(db, kRigaSX, {db::Value(id)});
                 if (p.next()) {
                     letta = rigaSXDi(p, colonneDa(0, int(campiSX().size())), m_nonTroncati, testo);
