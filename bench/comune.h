@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <ctime>
@@ -36,6 +37,22 @@ inline void cifreConIlPunto()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+// Binds this process, and the processes it starts, to the one processor it
+// is running on. A machine's processors need not run at one speed (a
+// virtual machine's share of its host's cores differs from core to core
+// and from minute to minute): a round and the floors it is set against,
+// each in a process of its own, run on the same processor, so that their
+// ratio tells the code and not where each process landed.
+inline void suUnProcessore()
+{
+    const int processore = sched_getcpu();
+    if (processore < 0)
+        return;
+    cpu_set_t uno;
+    CPU_ZERO(&uno);
+    CPU_SET(processore, &uno);
+    sched_setaffinity(0, sizeof uno, &uno);
+}
 
 // Copies the template archive to `percorso` (replacing what is there) and
 // makes it writable; a benchmark without its template cannot run at all.

@@ -11,9 +11,11 @@
 // interface (the engine linked as the programs link it), every row of the
 // same tables stepped once, then the bytes the run wrote written once to
 // one file, synced and read back once (the run reads every file back and
-// compares it with the archive before it names it). The median of the rounds'
-// ratios to the mean of the floors around them, of processor time and of
-// wall time, is read against the targets (below 2 and 2.5). Beside it, an
+// compares it with the archive before it names it). Every process runs on
+// the one processor the benchmark started on (bench::suUnProcessore). The
+// median of the rounds' ratios to the mean of the floors around them, of
+// processor time and of wall time, is read against the targets (below 2
+// and 2.5). Beside it, an
 // archive-layer baseline (every column read into text through a forward
 // cursor, as many lines written). For 200 declarations, then nine warm
 // rounds in this process, with records per second and the peak memory
@@ -389,6 +391,9 @@ bool misura(int dichiarazioni, const QString &cartellaData)
 
 int main(int argc, char **argv)
 {
+    // Before the application object, so that every thread and process of
+    // the benchmark is bound with it.
+    kv::bench::suUnProcessore();
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     if (argc == 7 && QByteArray(argv[1]) == "--giro")
